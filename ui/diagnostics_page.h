@@ -1,0 +1,68 @@
+// The Diagnostics page: every column's figures and convergence diagnostics, computed as a
+// background job, shown only while they describe the current rows, filter and factor decision.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "report/summary_table.h"
+#include "ui/page_job.h"
+#include "ui/window_page.h"
+
+class QCheckBox;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace varno {
+
+class DiagnosticsTable;
+struct DiagnosticsContents;
+
+class DiagnosticsPage : private WindowPage {
+ public:
+  // Builds the page's controls on `page`.
+  DiagnosticsPage(QWidget* page, PageHost& host);
+
+  // After anything the diagnostics depend on changed: empties a page that no longer describes the
+  // inputs and, while it is shown, computes it anew.
+  void diagnosticsChanged();
+  // Computes the diagnostics table of the current rows, filter and factor decision as a
+  // background job and shows it; `then` runs once it is shown.
+  void ComputeDiagnostics(std::function<void()> then = {});
+  // True when the page describes the current inputs.
+  bool diagnosticsIsCurrent() const { return job_.isCurrent(); }
+  // the rows shown, in file order; nothing while the page is empty
+  const std::shared_ptr<const DiagnosticsContents>& contents() const { return diagnosticsContents_; }
+  // a cancel: nothing waits for the diagnostics any more
+  void dropWaiting() { job_.dropWaiting(); }
+
+ private:
+  void createDiagnosticsPage();
+  void connectHandlers();
+  std::optional<SummaryTableInput> currentDiagnosticsInputs() const;
+  void applyDiagnostics(std::shared_ptr<const DiagnosticsContents> contents);
+  void clearDiagnosticsDisplay();
+  // the filters of the page, applied to the rows shown
+  void diagnosticsFiltersChanged();
+  void diagnosticsRowDoubleClicked(int row);
+  void copyDiagnostics();
+
+  QWidget* Diagnostics;
+  QLabel* diagnosticsNote = nullptr;
+  QLineEdit* diagnosticsFilter = nullptr;
+  QCheckBox* diagnosticsMissing = nullptr;
+  QCheckBox* diagnosticsByLocus = nullptr;
+  QLabel* diagnosticsShownRows = nullptr;
+  DiagnosticsTable* diagnosticsTable = nullptr;
+  QCustomPlot* rhatSpread = nullptr;
+  QCustomPlot* essSpread = nullptr;
+
+  // what the page describes, and its rows in file order
+  PageJob<SummaryTableInput> job_;
+  std::shared_ptr<const DiagnosticsContents> diagnosticsContents_;
+};
+
+}  // namespace varno
