@@ -45,7 +45,13 @@ RowHolders::Hold::~Hold() {
   block_->held_.erase(at_);
 }
 
-std::size_t grownCapacity(std::size_t rows) { return rows + (rows > 1024 ? rows : 1024); }
+std::size_t grownCapacity(std::size_t rows) {
+  // A whole number of 4 KiB pages of floats a column, so that each column starts on a page of its
+  // own: otherwise a short column's rows straddle two pages and every column costs two.
+  constexpr std::size_t kPageOfFloats = 1024;
+  const std::size_t wanted = rows + (rows > 1024 ? rows : 1024);
+  return (wanted + kPageOfFloats - 1) / kPageOfFloats * kPageOfFloats;
+}
 
 template <class T>
 ColumnBlock<T>::ColumnBlock(int columns, std::size_t capacity) : capacity_(capacity) {

@@ -67,7 +67,8 @@ class ColumnBlock : public RowHolders {
 };
 
 // The capacity that a block grown to hold `rows` rows gets: twice as many, at least 1,024 more,
-// so that copying into ever larger blocks costs each row a bounded number of copies.
+// so that copying into ever larger blocks costs each row a bounded number of copies; rounded up to
+// a multiple of 1,024.
 std::size_t grownCapacity(std::size_t rows);
 
 extern template class ColumnBlock<float>;
