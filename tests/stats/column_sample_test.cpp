@@ -78,5 +78,55 @@ TEST(SortSample, SortsAscendingWithNaNsLast) {
   }
 }
 
+
+// Samples of floats widened take a sort of their own: it must give what sorting the doubles gives,
+// -0 just before +0, and leave samples that are no floats to the other.
+TEST(SortSample, FloatSamplesSortAsTheirDoubles) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double tiny = std::numeric_limits<float>::denorm_min();
+  std::mt19937 rng(11);
+  std::normal_distribution<float> normal;
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+  };
+  auto floats = [&](std::size_t n, float scale, float shift) {
+    std::vector<double> v(n);
+    for (double& x : v) x = normal(rng) * scale + shift;
+    return v;
+  };
+  std::vector<Case> cases = {
+      {"normal floats", floats(5000, 1, 0)},
+      {"narrow range far from zero", floats(5000, 1e-3f, 1000)},
+      {"one value", std::vector<double>(1000, 0.25)},
+      {"wide range", floats(5000, 1e30f, 0)},
+  };
+  std::vector<double> signs = floats(4000, 1, 0);
+  for (std::size_t i = 0; i < signs.size(); i += 7) signs[i] = i % 2 ? -0.0 : 0.0;
+  signs[1] = inf;
+  signs[2] = -inf;
+  signs[5] = tiny;
+  signs[6] = -tiny;
+  cases.push_back({"zeros of both signs, infinities, subnormals", signs});
+  std::vector<double> oneDouble = floats(3000, 1, 0);
+  oneDouble[100] = 0.1;  // no float
+  cases.push_back({"one value that is no float", oneDouble});
+  std::vector<double> huge = floats(3000, 1, 0);
+  huge[200] = 1e300;  // beyond the floats' range
+  cases.push_back({"one value beyond the floats", huge});
+  for (Case& c : cases) {
+    std::vector<double> expected = c.values;
+    std::stable_sort(expected.begin(), expected.end(), [](double a, double b) {
+      return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+    });
+    sortSample(c.values);
+    ASSERT_EQ(c.values.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(c.values[i], expected[i]) << c.what << ", at " << i;
+      ASSERT_EQ(std::signbit(c.values[i]), std::signbit(expected[i])) << c.what << ", at " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varno
