@@ -56,7 +56,7 @@ Window reachOf(std::span<const double> sorted, double x, double h) {
 struct Bins {
   std::vector<std::size_t> start;  // index of the first value of each bin
   std::vector<double> centre;
-  std::vector<double> moments;  // kOrder per bin
+  std::vector<double> moments;  // Order per bin
 };
 
 // Two doubles side by side, one SSE2 register.
@@ -69,11 +69,12 @@ T gaussianWeight(T t) {
   return 1 - a * (1 - a * 0.5 * (1 - a * (1.0 / 3) * (1 - a * 0.25)));
 }
 
-// Adds exp(-t^2 / 2) t^k, k < kOrder, of the values first .. last-1 to m.
+// Adds exp(-t^2 / 2) t^k, k < Order, of the values first .. last-1 to m.
+template <int Order>
 void addMoments(const double* first, const double* last, double c, double invH, double* m) {
   constexpr int kChains = 4;  // independent chains of powers, two values each
   if (last - first >= 2 * kChains) {
-    Lanes sums[kOrder] = {};
+    Lanes sums[Order] = {};
     for (; last - first >= 2 * kChains; first += 2 * kChains) {
       Lanes t[kChains];
       Lanes p[kChains];
@@ -83,29 +84,30 @@ void addMoments(const double* first, const double* last, double c, double invH, 
         t[q] = (v - c) * invH;
         p[q] = gaussianWeight(t[q]);
       }
-      for (int k = 0; k < kOrder; ++k) {
+      for (int k = 0; k < Order; ++k) {
         sums[k] += (p[0] + p[1]) + (p[2] + p[3]);
         for (int q = 0; q < kChains; ++q) p[q] *= t[q];
       }
     }
-    for (int k = 0; k < kOrder; ++k) m[k] += sums[k][0] + sums[k][1];
+    for (int k = 0; k < Order; ++k) m[k] += sums[k][0] + sums[k][1];
   }
   for (; first < last; ++first) {
     const double t = (*first - c) * invH;
     double p = gaussianWeight(t);
-    for (int k = 0; k < kOrder; ++k) {
+    for (int k = 0; k < Order; ++k) {
       m[k] += p;
       p *= t;
     }
   }
 }
 
+template <int Order>
 void buildBins(std::span<const double> sorted, std::size_t begin, std::size_t end, double h, Bins& bins) {
   const double invH = 1 / h;
   const double halfWidth = h * kBinHalfWidth;
-  double inverseFactorial[kOrder];
+  double inverseFactorial[Order];
   inverseFactorial[0] = 1;
-  for (int k = 1; k < kOrder; ++k) inverseFactorial[k] = inverseFactorial[k - 1] / k;
+  for (int k = 1; k < Order; ++k) inverseFactorial[k] = inverseFactorial[k - 1] / k;
 
   std::size_t i = begin;
   while (i < end) {
@@ -117,17 +119,18 @@ void buildBins(std::span<const double> sorted, std::size_t begin, std::size_t en
     const auto stop = std::partition_point(sorted.begin() + i + step / 2, sorted.begin() + std::min(i + step, end), inBin);
     const std::size_t next = static_cast<std::size_t>(stop - sorted.begin());
 
-    double m[kOrder] = {};
-    addMoments(sorted.data() + i, sorted.data() + next, c, invH, m);
+    double m[Order] = {};
+    addMoments<Order>(sorted.data() + i, sorted.data() + next, c, invH, m);
     bins.start.push_back(i);
     bins.centre.push_back(c);
-    for (int k = 0; k < kOrder; ++k) bins.moments.push_back(m[k] * inverseFactorial[k]);
+    for (int k = 0; k < Order; ++k) bins.moments.push_back(m[k] * inverseFactorial[k]);
     i = next;
   }
 }
 
 // Bins over the given ranges of sorted indices (ascending, disjoint). Each range is built in two
 // fixed halves, shared between the threads, so that the bins never depend on the threads.
+template <int Order = kOrder>
 Bins buildBinsOver(std::span<const double> sorted, const std::vector<Window>& ranges, double h, bool threaded) {
   std::vector<Window> pieces;
   for (const Window& r : ranges) {
@@ -137,7 +140,7 @@ Bins buildBinsOver(std::span<const double> sorted, const std::vector<Window>& ra
   }
   std::vector<Bins> parts(pieces.size());
   parallelFor(2, threaded ? 2 : 1, [&](std::size_t part) {
-    for (std::size_t p = part; p < pieces.size(); p += 2) buildBins(sorted, pieces[p].lo, pieces[p].hi, h, parts[p]);
+    for (std::size_t p = part; p < pieces.size(); p += 2) buildBins<Order>(sorted, pieces[p].lo, pieces[p].hi, h, parts[p]);
   });
   Bins all;
   for (const Bins& b : parts) {
@@ -150,6 +153,7 @@ Bins buildBinsOver(std::span<const double> sorted, const std::vector<Window>& ra
 }
 
 // The sum at x of the bins that hold the values lo .. hi-1, from their moments.
+template <int Order = kOrder>
 double binnedSum(const Bins& bins, Window window, double x, double h) {
   const double invH = 1 / h;
   const std::size_t first =
@@ -159,9 +163,9 @@ double binnedSum(const Bins& bins, Window window, double x, double h) {
   double sum = 0;
   for (std::size_t b = first; b < last; ++b) {
     const double u = (x - bins.centre[b]) * invH;
-    const double* m = &bins.moments[b * kOrder];
-    double series = m[kOrder - 1];
-    for (int k = kOrder - 2; k >= 0; --k) series = series * u + m[k];
+    const double* m = &bins.moments[b * Order];
+    double series = m[Order - 1];
+    for (int k = Order - 2; k >= 0; --k) series = series * u + m[k];
     sum += std::exp(-0.5 * u * u) * series;
   }
   return sum / kRootTwoPi;
@@ -251,6 +255,88 @@ double laneSum(const double* first, std::size_t count, double x, double invH) {
   return (((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]))) / kRootTwoPi;
 }
 
+// The rough first pass for the mode of a long column: the binned sums with fewer Taylor terms, of
+// the values within this many bandwidths only. Bounds on what that leaves out tell which grid
+// points can still be the mode; only those are summed as precisely as before.
+constexpr double kRoughBinnedReach = 8;
+constexpr int kRoughOrder = 8;
+
+// The values whose computed z lies in [-reach, reach], as reachOf.
+Window reachOf(std::span<const double> sorted, double x, double h, double reach) {
+  const auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](double v) { return (x - v) / h > reach; });
+  const auto hi = std::partition_point(lo, sorted.end(), [&](double v) { return (x - v) / h >= -reach; });
+  return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - sorted.begin())};
+}
+
+// An upper bound on exp(-z_true^2 / 2) / sqrt(2 pi) for every value at least as far out as the
+// one whose computed z = (x - v) / h is given: z_true^2 >= z^2 (1 - 4 u) after two roundings.
+double tailTermBound(double z) { return std::exp(-0.5 * (z * z * (1 - 1e-15))) * (1 + 1e-12) / kRootTwoPi; }
+
+// The grid points whose reference sum may be the largest, by bounds on it from rough binned
+// sums, which go to roughSums. Against the true sum T of the values a bin holds, its rough sum errs
+// by:
+// - the Taylor series of exp(u t) cut after kRoughOrder terms: |u| <= reach + 1/16 for the bins in
+//   reach and |t| <= 1/32, so the rest is at most |ut|^K / K! e^|ut| of exp(u t) >= e^-|ut|;
+// - rounding: the moments and the series add terms whose magnitudes sum to at most e^(2|ut|)
+//   times T, each with a few dozen roundings, and z's roundings move the exponent by at most
+//   z^2 x 4 u: well inside (n + 4000) x 2^-50 relative;
+// - the values out of reach: each at most the term of the nearest one on its side.
+// A reference sum is within (n + 3800) x 2^-53 relative of T, taken twice here.
+std::vector<int> roughBinnedCandidates(std::span<const double> sorted, const DensityGrid& x,
+                                       const std::array<bool, kDensityGridSize>& repeat, double h, bool threaded,
+                                       DensityGrid& roughSums) {
+  const std::size_t n = sorted.size();
+  std::array<Window, kDensityGridSize> window{};
+  std::vector<Window> ranges;
+  for (int j = 0; j < kDensityGridSize; ++j) {
+    if (repeat[j]) continue;
+    const Window w = reachOf(sorted, x[j], h, kRoughBinnedReach);
+    window[j] = w;
+    if (w.hi == w.lo) continue;
+    if (!ranges.empty() && w.lo <= ranges.back().hi)
+      ranges.back().hi = std::max(ranges.back().hi, w.hi);
+    else
+      ranges.push_back(w);
+  }
+  const Bins bins = ranges.empty() ? Bins{} : buildBinsOver<kRoughOrder>(sorted, ranges, h, threaded);
+
+  const double ut = (kRoughBinnedReach + 1.0 / 16) * kBinHalfWidth;
+  double truncation = std::exp(2 * ut);
+  for (int k = 1; k <= kRoughOrder; ++k) truncation *= ut / k;
+  const double relative = truncation * 1.01 + (static_cast<double>(n) + 4000) * 0x1p-50;
+  const double reference = (static_cast<double>(n) + 4000) * 0x1p-52;
+
+  DensityGrid lower{};
+  DensityGrid upper{};
+  parallelFor(2, threaded ? 2 : 1, [&](std::size_t part) {
+    for (int j = static_cast<int>(part); j < kDensityGridSize; j += 2) {
+      if (repeat[j]) continue;
+      const Window w = window[j];
+      const double sum = w.hi > w.lo ? binnedSum<kRoughOrder>(bins, w, x[j], h) : 0;
+      double tail = 0;
+      if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTermBound((x[j] - sorted[w.lo - 1]) / h);
+      if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTermBound((x[j] - sorted[w.hi]) / h);
+      // binnedSum also takes the values of a bin that straddles the reach: true terms, which
+      // only make the lower bound safer and are counted twice in the upper one
+      lower[j] = sum / (1 + relative) * (1 - reference);
+      upper[j] = (sum / (1 - relative) + tail) * (1 + reference);
+      // not expected with finite inputs; such a point stays in doubt
+      if (!std::isfinite(lower[j]) || !std::isfinite(upper[j])) {
+        lower[j] = -std::numeric_limits<double>::infinity();
+        upper[j] = std::numeric_limits<double>::infinity();
+      }
+      roughSums[j] = sum;
+    }
+  });
+  double largestLower = -std::numeric_limits<double>::infinity();
+  for (int j = 0; j < kDensityGridSize; ++j)
+    if (!repeat[j]) largestLower = std::max(largestLower, lower[j]);
+  std::vector<int> candidates;
+  for (int j = 0; j < kDensityGridSize; ++j)
+    if (!repeat[j] && upper[j] >= largestLower) candidates.push_back(j);
+  return candidates;
+}
+
 bool allFinite(std::span<const double> sorted, double min, double max, double h) {
   if (sorted.empty()) return false;
   if (!std::isfinite(sorted.front()) || !std::isfinite(sorted.back())) return false;
@@ -300,13 +386,29 @@ KernelDensity kernelDensity(std::span<const double> sorted, std::span<const doub
 
   // A grid point equal to the one before it has the same sum and can never be the mode.
   std::array<bool, kDensityGridSize> repeat{};
+  std::vector<int> points;  // the grid points to sum
+  for (int j = 0; j < kDensityGridSize; ++j) {
+    repeat[j] = j > 0 && x[j] == x[j - 1];
+    if (!repeat[j]) points.push_back(j);
+  }
+  // For the mode of a long column, rough binned sums first rule out most grid points; those left
+  // are summed as below.
+  if (lanes && n > kLaneLimit) {
+    points = roughBinnedCandidates(sorted, x, repeat, h, threaded, result.sums);
+    result.roughCandidates = static_cast<int>(points.size());
+    for (int j = 1; j < kDensityGridSize; ++j)
+      if (repeat[j]) result.sums[j] = result.sums[j - 1];
+    if (points.size() == 1) {
+      result.modeIndex = points.front();
+      return result;
+    }
+  }
+
   std::array<Window, kDensityGridSize> window;
   // Bins are needed only where many values are in reach; the windows move up with the grid
   // points, so those that overlap join into a few ranges.
   std::vector<Window> binned;
-  for (int j = 0; j < kDensityGridSize; ++j) {
-    repeat[j] = j > 0 && x[j] == x[j - 1];
-    if (repeat[j]) continue;
+  for (int j : points) {
     const Window w = reachOf(sorted, x[j], h);
     window[j] = w;
     if (w.hi - w.lo <= directLimit) continue;
@@ -320,8 +422,8 @@ KernelDensity kernelDensity(std::span<const double> sorted, std::span<const doub
   // exact[j]: the approximate sum is already the reference sum bit for bit.
   std::array<bool, kDensityGridSize> exact{};
   parallelFor(2, threaded ? 2 : 1, [&](std::size_t part) {
-    for (int j = static_cast<int>(part); j < kDensityGridSize; j += 2) {
-      if (repeat[j]) continue;
+    for (std::size_t k = part; k < points.size(); k += 2) {
+      const int j = points[k];
       if (window[j].hi - window[j].lo > directLimit) {
         result.sums[j] = binnedSum(bins, window[j], x[j], h);
       } else if (lanes) {
@@ -343,12 +445,12 @@ KernelDensity kernelDensity(std::span<const double> sorted, std::span<const doub
   // first grid point, the minimum: two of them, or one with an approximate sum, stay inside the
   // margin while w <= 13,000.
   double largest = 0;
-  for (int j = 0; j < kDensityGridSize; ++j) largest = std::max(largest, result.sums[j]);
+  for (int j : points) largest = std::max(largest, result.sums[j]);
   const double margin = 4 * (static_cast<double>(n) + 20000) * 0x1p-53;
   const double threshold = largest * (1 - margin);
   std::vector<int> candidates;
-  for (int j = 0; j < kDensityGridSize; ++j)
-    if (!repeat[j] && result.sums[j] >= threshold) candidates.push_back(j);
+  for (int j : points)
+    if (result.sums[j] >= threshold) candidates.push_back(j);
   // Not expected with finite inputs; the plain computation is always right.
   const bool broken = std::any_of(result.sums.begin(), result.sums.end(), [](double d) { return std::isnan(d); });
   if (candidates.empty() || broken) return kernelDensityNaive(summationOrder, min, max, h);

@@ -22,6 +22,8 @@ struct KernelDensity {
   // Grid points whose sums came too close to the largest to tell them apart, and were summed
   // again term by term in the reference order (0 when the fast sums settled the mode).
   int summedAgain = 0;
+  // Grid points the rough first sums could not rule out as the mode (0 when they did not run).
+  int roughCandidates = 0;
 };
 
 // How closely kernelDensity computes the sums: `shown`, within about 1e-12 relative each, as the

@@ -227,3 +227,55 @@ TEST(KernelDensity, GridStopsOneStepShortOfTheMaximum) {
 
 }  // namespace
 }  // namespace varno
+
+namespace varno {
+namespace {
+
+// Above 8,000 values the mode starts from rough binned sums: every case must give the plain mode,
+// and mirror-image bumps, which the rough sums cannot tell apart, must go on to the exact sums.
+TEST(KernelDensity, RoughBinnedSumsGiveTheModeOfThePlainSums) {
+  std::mt19937 rng(31);
+  std::normal_distribution<double> normal(0, 1);
+  const auto normalSample = [&](int n, double centre, double spread) {
+    std::vector<double> values(n);
+    for (double& v : values) v = centre + spread * static_cast<float>(normal(rng));
+    return values;
+  };
+  std::vector<double> mirror = normalSample(10000, 3, 1);
+  const std::size_t half = mirror.size();
+  for (std::size_t i = 0; i < half; ++i) mirror.push_back(-mirror[i]);
+  std::vector<double> quarters = normalSample(30000, 0, 1);
+  for (double& v : quarters) v = std::round(v * 4) / 4;
+  std::vector<double> outlier = normalSample(9000, 0, 1);
+  outlier.push_back(1e9);
+  struct Case {
+    const char* label;
+    std::vector<double> values;
+    double h;
+    bool inDoubt;  // more than one grid point left by the rough sums
+  };
+  const Case cases[] = {
+      {"8001 normal", normalSample(8001, 0, 1), 0.15, false},
+      {"50000 normal, wide kernel", normalSample(50000, 0, 1), 0.8, false},
+      {"50000 normal, narrow kernel", normalSample(50000, 0, 1), 0.001, false},
+      {"mirror-image bumps", mirror, 0.3, true},
+      {"ties on a quarter grid", quarters, 0.05, false},
+      {"one value far apart", outlier, 0.2, false},
+      {"tiny scale", normalSample(20000, 1e-200, 1e-202), 1e-203, false},
+  };
+  for (const Case& c : cases) {
+    const Sample s = makeSample(c.values);
+    const KernelDensity naive = kernelDensityNaive(s.rowOrder, s.min, s.max, c.h);
+    for (bool sortedOrder : {false, true}) {
+      const KernelDensity rough = kernelDensity(s.sorted, sortedOrder ? s.sorted : s.rowOrder, s.min, s.max, c.h,
+                                                KernelSums::forTheMode);
+      const KernelDensity reference = sortedOrder ? kernelDensityNaive(s.sorted, s.min, s.max, c.h) : naive;
+      EXPECT_EQ(rough.modeIndex, reference.modeIndex) << c.label << (sortedOrder ? " (sorted order)" : "");
+      EXPECT_GE(rough.roughCandidates, 1) << c.label;
+      if (c.inDoubt) EXPECT_GE(rough.roughCandidates, 2) << c.label;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varno
