@@ -1,9 +1,11 @@
 // The window at 35,000 columns: a generated .frq of 10,000 loci (about 35,000 columns x 1,000
-// rows), or the .frq named as the first argument, opened, its Diagnostics page filled, filtered, judged by a new convergence target, sorted,
-// grouped, copied and saved, the target's dialog with every column in its list, and the
-// column chooser of a 35,000-column trace opened and searched. For each, the longest time the
-// window's thread was kept from its events; the page's filling against the tool's --summary of
-// the same file, whole process.
+// rows), or the .frq named as the first argument, opened, the target's dialog opened, its
+// Diagnostics page filled, filtered, judged by a new convergence target, sorted, grouped, copied
+// and saved, the target's dialog with every column in its list, and the column chooser of a
+// 35,000-column trace opened and searched. For each, the longest time the window's thread was kept
+// from its events, and the longest the thread itself worked between two turns of its loop (the
+// rest of a gap is the thread waiting for a core other threads and processes hold); the page's
+// filling against the tool's --summary of the same file, whole process.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +36,42 @@
 namespace {
 
 using varno::bench::GapProbe;
+
+// The window thread's own work between two turns of its loop: a gap far longer than it is time
+// the thread waited for a core, not work of its own.
+class OwnWorkProbe {
+ public:
+  OwnWorkProbe() {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const long long now = threadCpuNs();
+      longest_ = std::max(longest_, now - last_);
+      last_ = now;
+    });
+  }
+  void start() {
+    longest_ = 0;
+    last_ = threadCpuNs();
+    if (!qEnvironmentVariableIsSet("NO_PROBE")) timer_.start();
+  }
+  double stopMs() {
+    timer_.stop();
+    return static_cast<double>(longest_) / 1e6;
+  }
+
+ private:
+  static long long threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+  }
+  QTimer timer_;
+  long long last_ = 0, longest_ = 0;
+};
+struct Probes {
+  GapProbe gaps;
+  OwnWorkProbe ownWork;
+};
 using varno::bench::runUntil;
 using varno::testing::part;
 
@@ -53,10 +92,11 @@ class ShowingDialogs : public varno::testing::ScriptedDialogs {
 
 // Runs `action` from the event loop, as a user's event would, and waits until the window is idle
 // and has had the time to paint; prints the time until then and the longest gap.
-void measure(GapProbe& probe, varno::TForm3& form, const char* what, const std::function<void()>& action) {
+void measure(Probes& probe, varno::TForm3& form, const char* what, const std::function<void()>& action) {
   bool acted = false, settled = false;
   QElapsedTimer total;
-  probe.start();
+  probe.gaps.start();
+  probe.ownWork.start();
   total.start();
   QTimer::singleShot(0, [&] {
     action();
@@ -66,7 +106,8 @@ void measure(GapProbe& probe, varno::TForm3& form, const char* what, const std::
   const double busy = total.elapsed();
   QTimer::singleShot(30, [&] { settled = true; });
   runUntil([&] { return settled; });
-  std::printf("%-48s %8.0f ms, longest gap %6.1f ms\n", what, busy, probe.stopMs());
+  const double gap = probe.gaps.stopMs();
+  std::printf("%-48s %8.0f ms, longest gap %6.1f ms, own work %6.1f ms\n", what, busy, gap, probe.ownWork.stopMs());
 }
 
 }  // namespace
@@ -75,7 +116,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  GapProbe probe;
+  Probes probe;
 
   // a file named on the command line is measured as it is; a number is the loci of a generated one
   const bool given = argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1])).isFile();
