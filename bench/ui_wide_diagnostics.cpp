@@ -1,21 +1,26 @@
 // The window at 35,000 columns: a generated .frq of 10,000 loci (about 35,000 columns x 1,000
-// rows) opened, its Diagnostics page filled, filtered, judged by a new convergence target, sorted,
-// grouped, copied and saved, the target's dialog with every column in its list, and the
-// column chooser of a 35,000-column trace opened and searched. For each, the longest time the
-// window's thread was kept from its events; the page's filling against the tool's --summary of
-// the same file, whole process.
+// rows), or the .frq named as the first argument, opened, the target's dialog opened, its
+// Diagnostics page filled, filtered, judged by a new convergence target, sorted, grouped, copied
+// and saved, the target's dialog with every column in its list, and the column chooser of a
+// 35,000-column trace opened and searched. For each, the longest time the window's thread was kept
+// from its events, and the longest the thread itself worked between two turns of its loop (the
+// rest of a gap is the thread waiting for a core other threads and processes hold); the page's
+// filling against the tool's --summary of the same file, whole process.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/event_loop_gaps.h"
@@ -31,15 +36,67 @@
 namespace {
 
 using varno::bench::GapProbe;
+
+// The window thread's own work between two turns of its loop: a gap far longer than it is time
+// the thread waited for a core, not work of its own.
+class OwnWorkProbe {
+ public:
+  OwnWorkProbe() {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const long long now = threadCpuNs();
+      longest_ = std::max(longest_, now - last_);
+      last_ = now;
+    });
+  }
+  void start() {
+    longest_ = 0;
+    last_ = threadCpuNs();
+    if (!qEnvironmentVariableIsSet("NO_PROBE")) timer_.start();
+  }
+  double stopMs() {
+    timer_.stop();
+    return static_cast<double>(longest_) / 1e6;
+  }
+
+ private:
+  static long long threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+  }
+  QTimer timer_;
+  long long last_ = 0, longest_ = 0;
+};
+struct Probes {
+  GapProbe gaps;
+  OwnWorkProbe ownWork;
+};
 using varno::bench::runUntil;
 using varno::testing::part;
 
+// The scripted answers, but the target's own dialog shown (and left open) when asked to: its opening
+// is what the user waits for.
+class ShowingDialogs : public varno::testing::ScriptedDialogs {
+ public:
+  bool showTargetDialog = false;
+  std::unique_ptr<varno::ConvergenceTargetDialog> shown;
+  std::optional<varno::ConvergenceTarget> chooseConvergenceTarget(QWidget* parent,
+                                                                  const varno::TargetOffer& offer) override {
+    if (!showTargetDialog) return ScriptedDialogs::chooseConvergenceTarget(parent, offer);
+    shown = std::make_unique<varno::ConvergenceTargetDialog>(offer, parent);
+    shown->show();
+    return std::nullopt;
+  }
+};
+
 // Runs `action` from the event loop, as a user's event would, and waits until the window is idle
 // and has had the time to paint; prints the time until then and the longest gap.
-void measure(GapProbe& probe, varno::TForm3& form, const char* what, const std::function<void()>& action) {
+void measure(Probes& probe, varno::TForm3& form, const char* what, const std::function<void()>& action) {
   bool acted = false, settled = false;
   QElapsedTimer total;
-  probe.start();
+  probe.gaps.start();
+  probe.ownWork.start();
   total.start();
   QTimer::singleShot(0, [&] {
     action();
@@ -49,7 +106,8 @@ void measure(GapProbe& probe, varno::TForm3& form, const char* what, const std::
   const double busy = total.elapsed();
   QTimer::singleShot(30, [&] { settled = true; });
   runUntil([&] { return settled; });
-  std::printf("%-48s %8.0f ms, longest gap %6.1f ms\n", what, busy, probe.stopMs());
+  const double gap = probe.gaps.stopMs();
+  std::printf("%-48s %8.0f ms, longest gap %6.1f ms, own work %6.1f ms\n", what, busy, gap, probe.ownWork.stopMs());
 }
 
 }  // namespace
@@ -58,29 +116,41 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  GapProbe probe;
+  Probes probe;
 
+  // a file named on the command line is measured as it is; a number is the loci of a generated one
+  const bool given = argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1])).isFile();
   varno::FrqSpec spec;
-  spec.loci = argc > 1 ? std::atoi(argv[1]) : 10'000;
+  spec.loci = argc > 1 && !given ? std::atoi(argv[1]) : 10'000;
   spec.maxAlleles = 3;
   spec.rows = 1000;
-  const std::string frq = dir.filePath("wide.frq").toStdString();
-  varno::writeFrqFile(spec, frq);
+  const std::string frq = given ? std::string(argv[1]) : dir.filePath("wide.frq").toStdString();
+  if (!given) varno::writeFrqFile(spec, frq);
 
   QElapsedTimer clock;
   clock.start();
   const long toolMemory = varno::bench::runTool({"--summary", frq});
   const double toolMs = static_cast<double>(clock.elapsed());
   if (toolMemory < 0) std::printf("varno-report --summary failed (is it built?)\n");
-  std::printf("varno-report --summary of %d loci x %lld rows: %.0f ms\n", spec.loci,
-              static_cast<long long>(spec.rows), toolMs);
+  if (given)
+    std::printf("varno-report --summary of %s: %.0f ms\n", frq.c_str(), toolMs);
+  else
+    std::printf("varno-report --summary of %d loci x %lld rows: %.0f ms\n", spec.loci,
+                static_cast<long long>(spec.rows), toolMs);
   {
-    varno::testing::ScriptedDialogs dialogs;
+    ShowingDialogs dialogs;
     varno::TForm3 form(dialogs);
     form.resize(1200, 900);
     form.show();
     measure(probe, form, "open", [&] { form.actOnCommandLine({QString::fromStdString(frq)}); });
     std::printf("  %d columns\n", form.analysis().columnCount);
+    // Options > Convergence target... as the user opens it, twice: the second finds what the first built
+    dialogs.showTargetDialog = true;
+    for (const char* what : {"Options > Convergence target... shown", "  and shown again"}) {
+      measure(probe, form, what, [&] { varno::testing::trigger(form, "convergenceTarget"); });
+      dialogs.shown.reset();
+    }
+    dialogs.showTargetDialog = false;
 
     QElapsedTimer filled;
     filled.start();
@@ -114,8 +184,10 @@ int main(int argc, char** argv) {
     {
       // the dialog of the target with every column of the trace in its list
       varno::TargetOffer offer;
+      std::vector<varno::TargetColumn> columns;
       for (int c = 2; c <= form.analysis().columnCount; ++c)
-        offer.columns.push_back({c, "Locus " + std::to_string(c / 4) + " allele " + std::to_string(c % 4), std::to_string(c)});
+        columns.push_back({c, "Locus " + std::to_string(c / 4) + " allele " + std::to_string(c % 4), std::to_string(c)});
+      offer.columns = std::make_shared<const std::vector<varno::TargetColumn>>(std::move(columns));
       std::unique_ptr<varno::ConvergenceTargetDialog> dialog;
       measure(probe, form, "target dialog shown, every column listed", [&] {
         dialog = std::make_unique<varno::ConvergenceTargetDialog>(offer, &form);

@@ -12,6 +12,23 @@
 
 namespace varno {
 
+std::shared_ptr<const std::vector<TargetColumn>> TForm3::offeredTargetColumns(
+    const std::shared_ptr<const SampleTable>& table, RowRange rows) {
+  // the list of tens of thousands of names is made once for a table, its rows and their reading,
+  // not at every opening of the dialog
+  const TableLayout layout{state.kind(), state.populationCount, state.factorCount, state.hasInteraction};
+  OfferedColumns& offered = offeredColumns_;
+  if (!offered.columns || offered.table.lock() != table || offered.tableRows != table->rowCount() ||
+      offered.layout != layout || offered.rows != rows) {
+    offered.columns = std::make_shared<const std::vector<TargetColumn>>(targetColumns(*table, layout, rows));
+    offered.table = table;
+    offered.tableRows = table->rowCount();
+    offered.layout = layout;
+    offered.rows = rows;
+  }
+  return offered.columns;
+}
+
 void TForm3::convergenceTargetClick() {
   TargetOffer offer;
   offer.target = diagnostics_->convergenceTarget();
@@ -24,7 +41,7 @@ void TForm3::convergenceTargetClick() {
       const auto chains = retainedChains(*burnRange_.burnIn, *burnRange_.burnOut);
       if (!chains.empty()) rows = chains.front().rows;
     }
-    offer.columns = targetColumns(table, {state.kind(), state.populationCount, state.factorCount, state.hasInteraction}, rows);
+    offer.columns = offeredTargetColumns(state.firstTable(), rows);
   }
   const auto chosen = dialogs_.chooseConvergenceTarget(this, offer);
   if (!chosen) return;

@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <unordered_map>
 
 #include "stats/number_format.h"
 #include "stats/text_numbers.h"
@@ -21,34 +24,33 @@ namespace varno {
 // The columns with a check each, shown as "3  tau"; filtered by part of a name or a number.
 class TargetColumnList : public QAbstractListModel {
  public:
-  TargetColumnList(const std::vector<TargetColumn>& columns, const std::vector<std::string>& listed, QObject* parent)
-      : QAbstractListModel(parent), columns_(columns), checked_(columns.size(), 0) {
-    for (const std::string& item : listed) {
-      bool found = false;
-      for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (namesTargetColumn(item, columns_[i])) checked_[i] = found = true;
-      // a remembered item of another file's columns stays in the list it came with
-      if (!found) foreign_.push_back(item);
-    }
+  TargetColumnList(std::shared_ptr<const std::vector<TargetColumn>> columns, const std::vector<std::string>& listed,
+                   QObject* parent)
+      : QAbstractListModel(parent),
+        columns_(columns ? std::move(columns) : std::make_shared<const std::vector<TargetColumn>>()),
+        checked_(columns_->size(), 0) {
+    checkListed(listed);
     setFilter({});
   }
 
   void setFilter(const QString& text) {
     const QString part = text.trimmed();
     const auto number = parseWholeNumber(part.toStdString());
+    const std::vector<TargetColumn>& columns = *columns_;
     beginResetModel();
     shown_.clear();
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-      if (part.isEmpty() || (number && columns_[i].column == *number) ||
-          QString::fromStdString(columns_[i].name).contains(part, Qt::CaseInsensitive))
+    shown_.reserve(part.isEmpty() ? columns.size() : 0);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      if (part.isEmpty() || (number && columns[i].column == *number) ||
+          QString::fromStdString(columns[i].name).contains(part, Qt::CaseInsensitive))
         shown_.push_back(static_cast<int>(i));
     endResetModel();
   }
 
   std::vector<std::string> listed() const {
     std::vector<std::string> items;
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-      if (checked_[i]) items.push_back(columns_[i].item);
+    for (std::size_t i = 0; i < columns_->size(); ++i)
+      if (checked_[i]) items.push_back((*columns_)[i].item);
     items.insert(items.end(), foreign_.begin(), foreign_.end());
     return items;
   }
@@ -61,7 +63,7 @@ class TargetColumnList : public QAbstractListModel {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const std::size_t i = static_cast<std::size_t>(shown_[static_cast<std::size_t>(index.row())]);
     if (role == Qt::DisplayRole)
-      return QString("%1  %2").arg(columns_[i].column).arg(QString::fromStdString(columns_[i].name));
+      return QString("%1  %2").arg((*columns_)[i].column).arg(QString::fromStdString((*columns_)[i].name));
     if (role == Qt::CheckStateRole) return checked_[i] ? Qt::Checked : Qt::Unchecked;
     return {};
   }
@@ -77,7 +79,37 @@ class TargetColumnList : public QAbstractListModel {
   }
 
  private:
-  std::vector<TargetColumn> columns_;
+  // Checks the columns a remembered list names. Looked up by name and by number, not compared
+  // item by column: a list of thousands against tens of thousands of columns would hold the
+  // dialog's opening up for seconds.
+  void checkListed(const std::vector<std::string>& listed) {
+    if (listed.empty()) return;
+    const std::vector<TargetColumn>& columns = *columns_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+    std::unordered_map<int, std::size_t> byNumber;
+    byName.reserve(columns.size());
+    byNumber.reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      byName[columns[i].name].push_back(i);
+      byNumber.emplace(columns[i].column, i);
+    }
+    for (const std::string& item : listed) {
+      bool found = false;
+      const auto check = [&](std::size_t i) {
+        if (namesTargetColumn(item, columns[i])) checked_[i] = found = true;
+      };
+      if (const auto named = byName.find(item); named != byName.end())
+        for (std::size_t i : named->second) check(i);
+      int number = 0;
+      const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), number);
+      if (error == std::errc{} && end == item.data() + item.size())
+        if (const auto numbered = byNumber.find(number); numbered != byNumber.end()) check(numbered->second);
+      // a remembered item of another file's columns stays in the list it came with
+      if (!found) foreign_.push_back(item);
+    }
+  }
+
+  std::shared_ptr<const std::vector<TargetColumn>> columns_;
   std::vector<char> checked_;
   std::vector<int> shown_;
   std::vector<std::string> foreign_;

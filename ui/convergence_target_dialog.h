@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,8 @@ namespace varno {
 struct TargetOffer {
   ConvergenceTarget target;  // the target now
   int chains = 1;            // of the open analysis: an ESS left unset is max(400, 100 x chains)
-  std::vector<TargetColumn> columns;  // those a list can hold
+  // those a list can hold; shared, as the window builds them once for the rows it describes
+  std::shared_ptr<const std::vector<TargetColumn>> columns;
 };
 
 class TargetColumnList;

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
@@ -111,19 +113,50 @@ void DiagnosticsPage::createDiagnosticsPage() {
   diagnosticsShownRows->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   filters->addWidget(diagnosticsShownRows);
   column->addLayout(filters);
-  auto* tableAndCharts = new QHBoxLayout;
-  diagnosticsTable = named(new DiagnosticsTable(Diagnostics), "diagnosticsTable");
-  tableAndCharts->addWidget(diagnosticsTable, 1);
-  auto* charts = new QVBoxLayout;
-  rhatSpread = makeSpreadChart("rhatSpread", "R-hat of all columns", Diagnostics);
-  essSpread = makeSpreadChart("essSpread", "Bulk ESS of all columns", Diagnostics);
+  diagnosticsProgress = named(new QProgressBar(Diagnostics), "diagnosticsProgress");
+  diagnosticsProgress->setRange(0, 100);
+  diagnosticsProgress->setFormat("Computing the diagnostics: %p%");
+  diagnosticsProgress->setVisible(false);  // while they are computed
+  column->addWidget(diagnosticsProgress);
+  // the table has the page's whole width, its columns readable side by side; the spreads of R-hat
+  // and ESS below it, in a row the user can make taller or shorter
+  tableAndSpreads = named(new QSplitter(Qt::Vertical, Diagnostics), "diagnosticsSplitter");
+  tableAndSpreads->setChildrenCollapsible(false);
+  diagnosticsTable = named(new DiagnosticsTable(tableAndSpreads), "diagnosticsTable");
+  tableAndSpreads->addWidget(diagnosticsTable);
+  spreads = named(new QWidget(tableAndSpreads), "diagnosticsSpreads");
+  auto* charts = new QHBoxLayout(spreads);
+  charts->setContentsMargins(0, 0, 0, 0);
+  rhatSpread = makeSpreadChart("rhatSpread", "R-hat of all columns", spreads);
+  essSpread = makeSpreadChart("essSpread", "Bulk ESS of all columns", spreads);
   for (QWidget* chart : {static_cast<QWidget*>(rhatSpread), static_cast<QWidget*>(essSpread)}) {
-    chart->setFixedWidth(230);
     chart->setVisible(false);  // until there are figures
     charts->addWidget(chart, 1);
   }
-  tableAndCharts->addLayout(charts);
-  column->addLayout(tableAndCharts, 1);
+  tableAndSpreads->addWidget(spreads);
+  tableAndSpreads->setStretchFactor(0, 1);
+  tableAndSpreads->setStretchFactor(1, 0);
+  tableAndSpreads->setSizes({600, 190});
+  spreads->setVisible(false);
+  column->addWidget(tableAndSpreads, 1);
+}
+
+void DiagnosticsPage::fitSpreads() { spreads->setVisible(!rhatSpread->isHidden() || !essSpread->isHidden()); }
+
+void DiagnosticsPage::startGauge() {
+  diagnosticsProgress->setValue(0);
+  diagnosticsProgress->setVisible(true);
+}
+
+void DiagnosticsPage::endGauge(bool reachedEnd) {
+  if (reachedEnd) diagnosticsProgress->setValue(100);
+  diagnosticsProgress->setVisible(false);
+}
+
+bool DiagnosticsPage::showProgress(int percent) {
+  if (!job_.running()) return false;
+  diagnosticsProgress->setValue(percent);
+  return true;
 }
 
 void DiagnosticsPage::connectHandlers() {
@@ -166,6 +199,7 @@ void DiagnosticsPage::clearDiagnosticsDisplay() {
   targetStatus_.clear();
   showSpread(rhatSpread, {}, 0, kMaximumRhat);
   showSpread(essSpread, {}, 0, kMinimumEssPerChain);
+  fitSpreads();
 }
 
 void DiagnosticsPage::ComputeDiagnostics(std::function<void()> then, bool keepShown) {
@@ -186,6 +220,7 @@ void DiagnosticsPage::ComputeDiagnostics(std::function<void()> then, bool keepSh
 
   PageJob<SummaryTableInput>::Run run;
   run.title = "Computing the diagnostics";
+  run.pageGauge = true;
   const std::vector<int> alleleCounts = state.kind() == FileKind::frq ? state.alleleCounts : std::vector<int>{};
   run.compute = [this, inputs = *inputs, alleleCounts](Progress& progress) -> JobRunner::Apply {
     std::vector<SummaryRow> rows = computeSummaryTable(inputs, workerThreads(), progress);
@@ -195,6 +230,7 @@ void DiagnosticsPage::ComputeDiagnostics(std::function<void()> then, bool keepSh
     const QString described = "diagnostics of " + QString::fromStdString(rowsDescribed(inputs.chains));
     auto contents = makeDiagnosticsContents(std::move(rows), chainsOf(inputs), alleleCounts);
     return [this, contents, note, described, lastRow = lastRowOf(inputs)] {
+      endGauge(true);
       applyDiagnostics(contents, lastRow);
       diagnosticsNote->setText(note);
       diagnosticsRows->setText(described);
@@ -202,19 +238,22 @@ void DiagnosticsPage::ComputeDiagnostics(std::function<void()> then, bool keepSh
   };
   // the rows, filter or factors changed while it ran: it describes nothing on screen any more
   run.stale = [this] {
+    endGauge(false);
     diagnosticsNote->clear();
     analysisChanged();
   };
   run.failed = [this](const std::string& error) {
+    endGauge(false);
     diagnosticsNote->clear();
     reportError(QString("The diagnostics of \"%1\" cannot be computed: %2")
                     .arg(QString::fromStdString(state.dataFileName), QString::fromStdString(error)));
   };
   run.cancelled = [this] {
+    endGauge(false);
     diagnosticsNote->clear();
     setStatus("The diagnostics were cancelled.");
   };
-  job_.start(*inputs, std::move(run));
+  if (job_.start(*inputs, std::move(run))) startGauge();
 }
 
 void DiagnosticsPage::applyDiagnostics(std::shared_ptr<const DiagnosticsContents> contents, long long lastRow) {
@@ -236,6 +275,7 @@ void DiagnosticsPage::showTarget(const TargetEvaluation& evaluation) {
   // the spreads' lines stand at the bounds the marks use
   showSpread(rhatSpread, diagnosticsContents_->rhatSpread, diagnosticsContents_->rhatCount, evaluation.rhatBound);
   showSpread(essSpread, diagnosticsContents_->essSpread, diagnosticsContents_->essCount, evaluation.essBulkBound);
+  fitSpreads();
   targetStatus_ = QString::fromStdString(convergenceTargetStatus(evaluation, lastRow_));
   setStatus(targetStatus_);
 }

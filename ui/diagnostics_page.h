@@ -15,6 +15,8 @@ class QCheckBox;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QSplitter;
 class QWidget;
 
 namespace varno {
@@ -48,6 +50,9 @@ class DiagnosticsPage : private WindowPage {
   const ConvergenceTarget& convergenceTarget() const { return target_; }
   // The target's status line of the results shown; empty while there are none.
   QString targetStatus() const { return targetStatus_; }
+  // The running job's progress (0 .. 100) on the page's gauge; false when the job running is not
+  // this page's.
+  bool showProgress(int percent);
 
  private:
   void createDiagnosticsPage();
@@ -58,6 +63,11 @@ class DiagnosticsPage : private WindowPage {
   std::shared_ptr<const TargetEvaluation> evaluateTarget();
   void showTarget(const TargetEvaluation& evaluation);
   void clearDiagnosticsDisplay();
+  // the gauge shown from the job's start to its result, or its end without one
+  void startGauge();
+  void endGauge(bool reachedEnd);
+  // the spreads' row takes room only while a chart is shown
+  void fitSpreads();
   // the filters of the page, applied to the rows shown
   void diagnosticsFiltersChanged();
   void diagnosticsRowDoubleClicked(int row);
@@ -70,6 +80,9 @@ class DiagnosticsPage : private WindowPage {
   QCheckBox* diagnosticsMissing = nullptr;
   QCheckBox* diagnosticsByLocus = nullptr;
   QLabel* diagnosticsShownRows = nullptr;
+  QProgressBar* diagnosticsProgress = nullptr;
+  QSplitter* tableAndSpreads = nullptr;
+  QWidget* spreads = nullptr;
   DiagnosticsTable* diagnosticsTable = nullptr;
   QCustomPlot* rhatSpread = nullptr;
   QCustomPlot* essSpread = nullptr;

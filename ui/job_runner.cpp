@@ -6,6 +6,8 @@
 #include <exception>
 #include <new>
 
+#include "ui/background_priority.h"
+
 namespace varno {
 
 struct JobRunner::Running {
@@ -53,6 +55,7 @@ void JobRunner::launch(Lane lane, Job job) {
       Apply apply;
       std::string error;
       bool cancelled = false;
+      giveWayToTheWindow();
       try {
         apply = r->job.work(r->progress);
       } catch (const JobCancelled&) {

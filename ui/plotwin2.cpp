@@ -142,7 +142,7 @@ void TForm3::createJobControls() {
 void TForm3::showJobProgress() {
   const int percent = jobs_->analysisPercent();
   jobGauge_->setValue(percent);
-  if (jobs_->analysisPageGauge()) summary_->progress->setValue(percent);
+  if (jobs_->analysisPageGauge() && !diagnostics_->showProgress(percent)) summary_->progress->setValue(percent);
 }
 
 void TForm3::FormCreate() { setAcceptDrops(true); }

@@ -13,6 +13,7 @@
 
 #include "core/analysis_state.h"
 #include "core/factors_file.h"
+#include "report/target_columns.h"
 #include "stats/column_figures.h"
 #include "stats/row_range.h"
 #include "ui/burn_range.h"
@@ -369,6 +370,17 @@ class TForm3 : public QMainWindow, private PageHost {
   QAction* suggestFromColumn_ = nullptr;
   QAction* roundToMcse_ = nullptr;
   QAction* convergenceTarget_ = nullptr;
+  // the columns the target's dialog offers, and the table, reading and rows they were made of
+  struct OfferedColumns {
+    std::weak_ptr<const SampleTable> table;
+    long long tableRows = -1;
+    TableLayout layout;
+    RowRange rows;
+    std::shared_ptr<const std::vector<TargetColumn>> columns;
+  };
+  OfferedColumns offeredColumns_;
+  std::shared_ptr<const std::vector<TargetColumn>> offeredTargetColumns(const std::shared_ptr<const SampleTable>& table,
+                                                                        RowRange rows);
   std::unique_ptr<SuggestedBurnIn> suggestion_;
 
   // ---- following the files of the analysis (ui/follow_files.cpp) ----

@@ -94,9 +94,11 @@ TEST_F(ConvergenceTargetWindow, TheTargetMarksTheColumnsThatMissItAndTheStatusLi
   ASSERT_EQ(dialogs.targetOffers.size(), 1u);
   EXPECT_EQ(dialogs.targetOffers[0].target, ConvergenceTarget{});
   EXPECT_EQ(dialogs.targetOffers[0].chains, 2);
-  ASSERT_EQ(dialogs.targetOffers[0].columns.size(), 2u);
-  EXPECT_EQ(dialogs.targetOffers[0].columns[0].column, 2);
-  EXPECT_EQ(dialogs.targetOffers[0].columns[1].item, "Column 3");
+  ASSERT_TRUE(dialogs.targetOffers[0].columns);
+  const auto& offered = *dialogs.targetOffers[0].columns;
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0].column, 2);
+  EXPECT_EQ(offered[1].item, "Column 3");
 
   struct Case {
     const char* target;
@@ -172,7 +174,8 @@ TEST_F(ConvergenceTargetWindow, FilterAndToggleShowTheRowsOfTheTargetNow) {
 TEST(ConvergenceTargetDialog, ItsFieldsReadAsATargetAndWhatCannotBeReadIsNamed) {
   TargetOffer offer;
   offer.chains = 8;
-  offer.columns = {{2, "tau", "tau"}, {3, "Column 3", "Column 3"}, {4, "a,b", "4"}};
+  offer.columns = std::make_shared<const std::vector<TargetColumn>>(
+      std::vector<TargetColumn>{{2, "tau", "tau"}, {3, "Column 3", "Column 3"}, {4, "a,b", "4"}});
   offer.target = targetOf("ess_tail>=900,columns=tau,gone");
   ConvergenceTargetDialog dialog(offer);
   auto* bulk = part<QLineEdit>(dialog, "targetEssBulk");
@@ -227,6 +230,69 @@ TEST(ConvergenceTargetDialog, ItsFieldsReadAsATargetAndWhatCannotBeReadIsNamed) 
   QString problem;
   EXPECT_FALSE(dialog.chosenTarget(&problem));
   EXPECT_TRUE(problem.startsWith("Check at least one column")) << problem.toStdString();
+}
+
+// A list of tens of thousands of columns: every column listed, found by part of its name or by its
+// number, and a remembered list checks exactly the columns it names, by name or by number (a name
+// held twice checks both; a name that reads as another column's number checks that one as well).
+TEST(ConvergenceTargetDialog, AWideListHoldsEveryColumnAndFindsItByNameOrNumber) {
+  constexpr int kColumns = 35'000;
+  std::vector<TargetColumn> columns;
+  for (int c = 2; c < kColumns + 2; ++c) {
+    const std::string name = "Locus " + std::to_string(c / 4) + " allele " + std::to_string(c % 4);
+    columns.push_back({c, name, name});
+  }
+  columns.push_back({kColumns + 2, "twin", std::to_string(kColumns + 2)});
+  columns.push_back({kColumns + 3, "twin", std::to_string(kColumns + 3)});
+  columns.push_back({kColumns + 4, "7", std::to_string(kColumns + 4)});  // reads as column 7's number
+  TargetOffer offer;
+  offer.columns = std::make_shared<const std::vector<TargetColumn>>(columns);
+  offer.target = targetOf("columns=Locus 2 allele 1,1234,twin,7,elsewhere");
+  ConvergenceTargetDialog dialog(offer);
+  QAbstractItemModel* list = part<QListView>(dialog, "targetColumnList")->model();
+  auto* filter = part<QLineEdit>(dialog, "targetColumnFilter");
+
+  ASSERT_EQ(list->rowCount(), static_cast<int>(columns.size()));
+  EXPECT_EQ(list->index(0, 0).data().toString(), "2  Locus 0 allele 2");
+  EXPECT_EQ(list->index(list->rowCount() - 1, 0).data().toString(), QString("%1  7").arg(kColumns + 4));
+  // the checks of the remembered list, in column order
+  QStringList checked;
+  for (int r = 0; r < list->rowCount(); ++r)
+    if (list->index(r, 0).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked)
+      checked << list->index(r, 0).data().toString();
+  EXPECT_EQ(checked, QStringList({"7  Locus 1 allele 3", "9  Locus 2 allele 1", "1234  Locus 308 allele 2",
+                                  QString("%1  twin").arg(kColumns + 2), QString("%1  twin").arg(kColumns + 3),
+                                  QString("%1  7").arg(kColumns + 4)}));
+  // nothing is lost or doubled on the way back: the item not of this file stays
+  EXPECT_EQ(convergenceTargetText(*dialog.chosenTarget()),
+            QString("rhat<=1.01,columns=Locus 1 allele 3,Locus 2 allele 1,Locus 308 allele 2,%1,%2,%3,elsewhere")
+                .arg(kColumns + 2).arg(kColumns + 3).arg(kColumns + 4).toStdString());
+
+  // a number finds its column and every name that holds it
+  int holding7 = 0;
+  for (const TargetColumn& c : columns)
+    if (c.column == 7 || c.name.find('7') != std::string::npos) ++holding7;
+  const struct {
+    const char* find;
+    int rows;
+    const char* first;  // the first row found, if any
+  } finds[] = {
+      {"Locus 8749 allele", 4, "34996  Locus 8749 allele 0"},
+      {"  locus 8749 ALLELE 3 ", 1, "34999  Locus 8749 allele 3"},
+      {"34999", 1, "34999  Locus 8749 allele 3"},
+      {"7", holding7, "7  Locus 1 allele 3"},
+      {"no such column", 0, nullptr},
+  };
+  for (const auto& f : finds) {
+    SCOPED_TRACE(f.find);
+    filter->setText(f.find);
+    ASSERT_EQ(list->rowCount(), f.rows);
+    if (f.first) {
+      EXPECT_EQ(list->index(0, 0).data().toString(), f.first);
+    }
+  }
+  filter->clear();
+  EXPECT_EQ(list->rowCount(), static_cast<int>(columns.size()));
 }
 
 }  // namespace

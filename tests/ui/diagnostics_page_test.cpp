@@ -7,9 +7,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "report/summary_table.h"
 #include "ui/diagnostics_table.h"
@@ -267,6 +271,43 @@ TEST_F(DiagnosticsPage, SaveWritesCsvAndRefusesToWriteOverTheDataFile) {
   EXPECT_TRUE(csv.startsWith("column,name,n,mean,sd,mode,hpdi_low,hpdi_high,ess_bulk,ess_tail,rhat,mcse_mean,"
                              "mcse_hpdi_low,mcse_hpdi_high,burnin_mser\r\n"));
   EXPECT_EQ(csv.count("\r\n"), 4);
+}
+
+// While the diagnostics are computed the page shows the job's progress on a gauge of its own, which
+// only goes forward, ends at 100 as the table is shown and then goes away; a cancelled job leaves
+// no gauge behind.
+TEST_F(DiagnosticsPage, AGaugeFollowsTheComputationToItsEnd) {
+  const struct {
+    bool cancel;
+  } cases[] = {{false}, {true}};
+  data = write("trace.ml", threeColumns());
+  auto* gauge = part<QProgressBar>(*form, "diagnosticsProgress");
+  auto* pages = part<QTabWidget>(*form, "Pages");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cancel ? "cancelled" : "to its end");
+    pages->setCurrentIndex(0);
+    idle();
+    form->actOnCommandLine({data});  // read anew: the page computes anew when shown
+    idle();
+    EXPECT_TRUE(gauge->isHidden());
+    std::vector<int> values;
+    const auto watch = QObject::connect(gauge, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
+    pages->setCurrentIndex(2);
+    EXPECT_FALSE(gauge->isHidden());
+    if (c.cancel) part<QPushButton>(*form, "cancelJob")->click();
+    idle();
+    QObject::disconnect(watch);
+    EXPECT_TRUE(gauge->isHidden());
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.front(), 0);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    if (c.cancel) {
+      EXPECT_EQ(rowCount(), 0);
+    } else {
+      EXPECT_EQ(values.back(), 100);
+      EXPECT_EQ(rowCount(), 3);
+    }
+  }
 }
 
 }  // namespace
