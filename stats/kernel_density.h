@@ -22,11 +22,15 @@ struct KernelDensity {
   // Grid points whose sums came too close to the largest to tell them apart, and were summed
   // again term by term in the reference order (0 when the fast sums settled the mode).
   int summedAgain = 0;
+  // Grid points the rough float sums could not rule out as the mode (0 when they did not run).
+  int roughCandidates = 0;
 };
 
 // How closely kernelDensity computes the sums: `shown`, within about 1e-12 relative each, as the
-// density curve shows them; `forTheMode`, only within about 1e-12 of the largest, in vector
-// lanes, which is all that settling the mode needs (the mode is the same).
+// density curve shows them; `forTheMode`, only as closely as settling the mode needs (the mode
+// is the same): for up to 8,000 values rough float sums, within about 1e-5 of the largest, and
+// within about 1e-12 of it at the grid points they leave in doubt; above that in vector lanes,
+// within about 1e-12 of the largest.
 enum class KernelSums { shown, forTheMode };
 
 // The plain computation: for each value in the given order, add its term at every grid point.
