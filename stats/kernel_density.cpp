@@ -209,7 +209,7 @@ double laneSum(const double* first, std::size_t count, double x, double invH) {
 // The rough first pass for the mode: float lanes, and only the values within this many
 // bandwidths of a grid point; a bound on what it leaves out and on its rounding tells which grid
 // points can still be the mode.
-constexpr double kRoughReach = 6;
+constexpr double kRoughReach = 5;
 
 typedef float HalfFloatLanes __attribute__((vector_size(8 * sizeof(float))));
 

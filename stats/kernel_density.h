@@ -28,9 +28,10 @@ struct KernelDensity {
 
 // How closely kernelDensity computes the sums: `shown`, within about 1e-12 relative each, as the
 // density curve shows them; `forTheMode`, only as closely as settling the mode needs (the mode
-// is the same): for up to 8,000 values rough float sums, within about 1e-5 of the largest, and
-// within about 1e-12 of it at the grid points they leave in doubt; above that in vector lanes,
-// within about 1e-12 of the largest.
+// is the same): for up to 8,000 values rough float sums, within about 1e-6 relative but for the
+// values more than five bandwidths away, which they leave out, and within about 1e-12 of the
+// largest at the grid points they leave in doubt; above that in vector lanes, within about 1e-12
+// of the largest.
 enum class KernelSums { shown, forTheMode };
 
 // The plain computation: for each value in the given order, add its term at every grid point.

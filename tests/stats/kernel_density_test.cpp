@@ -33,8 +33,8 @@ Sample makeSample(std::vector<double> values) {
 
 // Compares the fast result, with its sums as shown and as the mode needs them, with the plain one
 // in both summation orders: the mode index exactly, the shown sums within 1e-6 relative wherever
-// they are above 1% of the peak, the mode's sums within 1e-5 of the peak everywhere (1e-11 where
-// they are not the rough float sums).
+// they are above 1% of the peak, the mode's sums within 1e-11 of the peak everywhere, or 1e-5
+// where they are the rough float sums (which leave out the few values far away in these samples).
 void expectMatchesNaive(const Sample& s, double h, const std::string& label) {
   const KernelDensity rowNaive = kernelDensityNaive(s.rowOrder, s.min, s.max, h);
   const KernelDensity rowFast = kernelDensity(s.sorted, s.rowOrder, s.min, s.max, h);
@@ -217,6 +217,28 @@ TEST(KernelDensity, RoughSumsGiveTheModeOfThePlainSums) {
       kernelDensity(mirror.sorted, mirror.rowOrder, mirror.min, mirror.max, 0.45, KernelSums::forTheMode);
   EXPECT_GE(lanes.roughCandidates, 2);
   EXPECT_GE(lanes.summedAgain, 2);
+}
+
+TEST(KernelDensity, ValuesJustOutOfRoughReachCanDecideTheMode) {
+  // 2000 values at 0 and 2000 at grid point 150, one of them moved so that its sum there falls
+  // short of the one at 0 by 0.005 terms; but 1500 values on either side, five bandwidths away
+  // and a hair more, add 0.0105 terms there: the mode is at 150, from values the rough sums leave
+  // out and only bound.
+  const DensityGrid grid = densityGrid(0, 1);
+  const double peak = grid[150];
+  const double h = (1 - peak) / 5.01;
+  std::vector<double> values(2000, 0.0);
+  values.insert(values.end(), 1999, peak);
+  values.push_back(peak + 0.1 * h);
+  values.insert(values.end(), 1500, 2 * peak - 1);
+  values.insert(values.end(), 1500, 1.0);
+  const Sample s = makeSample(values);
+  ASSERT_EQ(s.min, 0);
+  ASSERT_EQ(s.max, 1);
+  const KernelDensity naive = kernelDensityNaive(s.rowOrder, s.min, s.max, h);
+  ASSERT_EQ(naive.modeIndex, 150);
+  ASSERT_LT(naive.sums[150] - naive.sums[0], 0.01);
+  expectMatchesNaive(s, h, "values just out of reach");
 }
 
 // The largest error of the lanes' exponential against std::exp over evenly spaced inputs from
