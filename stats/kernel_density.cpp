@@ -267,19 +267,6 @@ double roughSum(const double* first, std::size_t count, double x, double invH) {
   return ((total[0] + total[1]) + (total[2] + total[3])) + ((total[4] + total[5]) + (total[6] + total[7]));
 }
 
-// The first index at or after `from` where pred fails; pred holds on a prefix of sorted.
-template <class Pred>
-std::size_t firstFailing(std::span<const double> sorted, std::size_t from, Pred pred) {
-  const std::size_t n = sorted.size();
-  std::size_t step = 1;
-  while (from + step <= n && pred(sorted[from + step - 1])) {
-    from += step;
-    step *= 2;
-  }
-  const auto stop = std::min(from + step - 1, n);
-  return static_cast<std::size_t>(std::partition_point(sorted.begin() + from, sorted.begin() + stop, pred) - sorted.begin());
-}
-
 // An upper bound on exp(-z_true^2 / 2) for every value at least as far out as the one whose
 // computed z = (x - v) * (1 / h) is given: z_true^2 >= z^2 (1 - 6 u) after three roundings.
 double tailTerm(double z) { return std::exp(-0.5 * (z * z * (1 - 1e-14))) * (1 + 1e-12); }
@@ -300,14 +287,15 @@ std::vector<int> roughCandidates(std::span<const double> sorted, const DensityGr
                                  DensityGrid& roughSums) {
   const std::size_t n = sorted.size();
   std::array<Window, kDensityGridSize> window{};
-  Window previous;
+  // The same z as the lanes compute; it does not increase with v, and the grid ascends, so
+  // both ends of the reach only move up, a few values at a time.
+  std::size_t lo = 0, hi = 0;
   for (int j = 0; j < kDensityGridSize; ++j) {
     if (repeat[j]) continue;
-    // The same z as the lanes compute; it does not increase with v, and the grid ascends.
-    previous.lo = firstFailing(sorted, previous.lo, [&](double v) { return (x[j] - v) * invH > kRoughReach; });
-    previous.hi = firstFailing(sorted, std::max(previous.lo, previous.hi),
-                               [&](double v) { return (x[j] - v) * invH >= -kRoughReach; });
-    window[j] = previous;
+    while (lo < n && (x[j] - sorted[lo]) * invH > kRoughReach) ++lo;
+    hi = std::max(hi, lo);
+    while (hi < n && (x[j] - sorted[hi]) * invH >= -kRoughReach) ++hi;
+    window[j] = {lo, hi};
   }
 
   const double u = lane_exp_detail::kFloatUnit;
