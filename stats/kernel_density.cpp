@@ -210,6 +210,7 @@ double laneSum(const double* first, std::size_t count, double x, double invH) {
 // bandwidths of a grid point; a bound on what it leaves out and on its rounding tells which grid
 // points can still be the mode.
 constexpr double kRoughReach = 5;
+static_assert(0.5 * kRoughReach * kRoughReach * 1.001 < kFloatExpDomain, "the rough terms' exponents stay in floatExp's domain");
 
 typedef float HalfFloatLanes __attribute__((vector_size(8 * sizeof(float))));
 
