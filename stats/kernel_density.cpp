@@ -334,9 +334,10 @@ std::vector<int> roughCandidates(std::span<const double> sorted, const DensityGr
   double largestLower = -std::numeric_limits<double>::infinity();
   for (int j = 0; j < kDensityGridSize; ++j)
     if (!repeat[j]) largestLower = std::max(largestLower, lower[j]);
+  // A bound that is not a number rules nothing out; the sums after will see it.
   std::vector<int> candidates;
   for (int j = 0; j < kDensityGridSize; ++j)
-    if (!repeat[j] && upper[j] >= largestLower) candidates.push_back(j);
+    if (!repeat[j] && !(upper[j] < largestLower)) candidates.push_back(j);
   return candidates;
 }
 
