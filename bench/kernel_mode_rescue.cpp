@@ -1,7 +1,8 @@
 // The mode's kernel sums in vector lanes against the sums as the density curve shows them, on
 // more than 100,000 generated columns of every kind at their default bandwidths: the time of
-// each, that the modes agree, and how often the lane sums left grid points too close to call,
-// so that they were summed again term by term.
+// each, that the modes agree, how often the rough float sums left more than one grid point in
+// doubt, and how often the lane sums then left grid points too close to call, so that they were
+// summed again term by term.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +27,9 @@ using Clock = std::chrono::steady_clock;
 struct Tally {
   long long columns = 0;
   long long mismatches = 0;
+  long long roughColumns = 0;          // columns whose mode took the rough sums
+  long long columnsLeftInDoubt = 0;    // of those, columns with more than one rough candidate
+  long long roughCandidates = 0;       // grid points those left in doubt
   long long columnsSummedAgain = 0;
   long long gridPointsSummedAgain = 0;
   double shownSeconds = 0, laneSeconds = 0;
@@ -59,16 +63,26 @@ void tallyFile(const std::string& path, const char* label, Tally& total) {
 
     ++t.columns;
     if (lanes.modeIndex != shown.modeIndex) ++t.mismatches;
+    if (lanes.roughCandidates > 0) ++t.roughColumns;
+    if (lanes.roughCandidates > 1) {
+      ++t.columnsLeftInDoubt;
+      t.roughCandidates += lanes.roughCandidates;
+    }
     if (lanes.summedAgain > 0) ++t.columnsSummedAgain;
     t.gridPointsSummedAgain += lanes.summedAgain;
   }
-  std::printf("%-34s %6lld columns x %5d rows: sums %.2f s shown, %.2f s in lanes (%.2fx); %lld modes differ; "
+  std::printf("%-34s %6lld columns x %5d rows: sums %.2f s shown, %.2f s for the mode (%.2fx); %lld modes differ; "
+              "rough sums in %lld columns, more than one candidate in %lld (%lld grid points); "
               "summed again in %lld columns (%lld grid points)\n",
               label, t.columns, r.table->rowCount(), t.shownSeconds, t.laneSeconds, t.shownSeconds / t.laneSeconds,
-              t.mismatches, t.columnsSummedAgain, t.gridPointsSummedAgain);
+              t.mismatches, t.roughColumns, t.columnsLeftInDoubt, t.roughCandidates, t.columnsSummedAgain,
+              t.gridPointsSummedAgain);
   std::fflush(stdout);
   total.columns += t.columns;
   total.mismatches += t.mismatches;
+  total.roughColumns += t.roughColumns;
+  total.columnsLeftInDoubt += t.columnsLeftInDoubt;
+  total.roughCandidates += t.roughCandidates;
   total.columnsSummedAgain += t.columnsSummedAgain;
   total.gridPointsSummedAgain += t.gridPointsSummedAgain;
   total.shownSeconds += t.shownSeconds;
@@ -108,10 +122,16 @@ int main() {
     table(300, 20000, 12, "table");
     table(4000, 2000, 1, "table");
     for (std::uint64_t seed = 13; seed < 18; ++seed) fst(4000, 100, seed, "fst, 100 populations");
-    std::printf("all: %lld columns; sums %.1f s shown, %.1f s in lanes (%.2fx); %lld modes differ; summed again in "
+    std::printf("all: %lld columns; sums %.1f s shown, %.1f s for the mode (%.2fx); %lld modes differ; rough sums "
+                "in %lld columns, more than one candidate in %lld (%.3f%%, %.2f grid points each); summed again in "
                 "%lld columns (%.3f%%), %lld grid points\n",
                 total.columns, total.shownSeconds, total.laneSeconds, total.shownSeconds / total.laneSeconds,
-                total.mismatches, total.columnsSummedAgain,
+                total.mismatches, total.roughColumns, total.columnsLeftInDoubt,
+                100.0 * static_cast<double>(total.columnsLeftInDoubt) / static_cast<double>(total.columns),
+                total.columnsLeftInDoubt == 0
+                    ? 0.0
+                    : static_cast<double>(total.roughCandidates) / static_cast<double>(total.columnsLeftInDoubt),
+                total.columnsSummedAgain,
                 100.0 * static_cast<double>(total.columnsSummedAgain) / static_cast<double>(total.columns),
                 total.gridPointsSummedAgain);
     return total.mismatches == 0 ? 0 : 1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/parallel_for.h"
+#include "stats/lane_exp.h"
 
 namespace varno {
 
@@ -177,52 +178,6 @@ double directSum(std::span<const double> sorted, Window window, double x, double
   return sum;
 }
 
-// Eight values side by side, in one vector register where the machine has one wide enough.
-typedef double ValueLanes __attribute__((vector_size(8 * sizeof(double))));
-typedef long long BitLanes __attribute__((vector_size(8 * sizeof(double))));
-
-// exp(a) for -750 <= a <= 0, eight at a time, within 64 units in the last place of the true
-// value where that is at least 2^-1022, and within 2^-1022 of it below. a = k ln 2 + r with
-// |r| <= 0.35: k ln2Hi is exact and a - k ln2Hi is exact by Sterbenz' lemma; the Taylor series
-// of e^r to r^13 / 13! leaves under 0.1 ulp, its rounding (at most 17 roundings a term, on terms
-// that add up to at most e^0.7 times the sum) under 40 ulp.
-// Inlined into each processor's copy of its caller, and in place, so that no vector crosses a call.
-[[gnu::always_inline]] inline void fastExp(ValueLanes& a) {
-  const double kShift = 0x1.8p52;  // adding it rounds to a whole number, kept in the low bits
-  const double ln2Hi = 0x1.62e42feep-1;  // 32 bits, so k ln2Hi is exact for |k| < 2^21
-  const double ln2Lo = 0x1.a39ef35793c76p-33;
-  const ValueLanes shifted = a * 0x1.71547652b82fep0 + kShift;
-  const ValueLanes k = shifted - kShift;
-  const ValueLanes r = (a - k * ln2Hi) - k * ln2Lo;
-  // Estrin's scheme: the same sum of c_i r^i as Horner's, in a third of its chain of operations.
-  const ValueLanes r2 = r * r;
-  const ValueLanes r4 = r2 * r2;
-  const ValueLanes r8 = r4 * r4;
-  const ValueLanes p01 = r + 1.0;
-  const ValueLanes p23 = r * (1.0 / 6) + 0.5;
-  const ValueLanes p45 = r * (1.0 / 120) + 1.0 / 24;
-  const ValueLanes p67 = r * (1.0 / 5040) + 1.0 / 720;
-  const ValueLanes p89 = r * (1.0 / 362880) + 1.0 / 40320;
-  const ValueLanes p1011 = r * (1.0 / 39916800) + 1.0 / 3628800;
-  const ValueLanes p1213 = r * (1.0 / 6227020800) + 1.0 / 479001600;
-  const ValueLanes p03 = p23 * r2 + p01;
-  const ValueLanes p47 = p67 * r2 + p45;
-  const ValueLanes p811 = p1011 * r2 + p89;
-  const ValueLanes p07 = p47 * r4 + p03;
-  const ValueLanes p813 = p1213 * r4 + p811;
-  const ValueLanes p = p813 * r8 + p07;
-  // 2^k from its exponent bits; 0 where 2^k would not be a normal number.
-  BitLanes bits;
-  std::memcpy(&bits, &shifted, sizeof bits);
-  BitLanes kShiftBits;
-  const double shift[8] = {kShift, kShift, kShift, kShift, kShift, kShift, kShift, kShift};
-  std::memcpy(&kShiftBits, shift, sizeof kShiftBits);
-  const BitLanes scaleBits = ((bits - kShiftBits + 1023) << 52) & (k >= -1022.0);
-  ValueLanes scale;
-  std::memcpy(&scale, &scaleBits, sizeof scale);
-  a = p * scale;
-}
-
 // The sum at x of the kernel terms of values first .. first+count-1, in vector lanes and with
 // the fast exponential: the reference terms but for the exponential and for z = (x - v) / h
 // rounded twice, through 1 / h, which moves each term by at most 8 ulp of exp(-z^2/2) z^2 / 2,
@@ -255,6 +210,141 @@ double laneSum(const double* first, std::size_t count, double x, double invH) {
   return (((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]))) / kRootTwoPi;
 }
 
+// The rough first pass for the mode: float lanes, and only the values within this many
+// bandwidths of a grid point; a bound on what it leaves out and on its rounding tells which grid
+// points can still be the mode.
+constexpr double kRoughReach = 5;
+static_assert(0.5 * kRoughReach * kRoughReach * 1.001 < kFloatExpDomain, "the rough terms' exponents stay in floatExp's domain");
+
+typedef float HalfFloatLanes __attribute__((vector_size(8 * sizeof(float))));
+
+// -z^2 / 2 of sixteen values, z = (x - v) / h through 1 / h in doubles and then rounded to a float.
+// Like fastExp, in place, so that no vector crosses a call.
+[[gnu::always_inline]] inline void roughArguments(FloatLanes& a, const double* values, double x, double invH) {
+  ValueLanes low, high;
+  std::memcpy(&low, values, sizeof low);
+  std::memcpy(&high, values + 8, sizeof high);
+  const HalfFloatLanes zLow = __builtin_convertvector((x - low) * invH, HalfFloatLanes);
+  const HalfFloatLanes zHigh = __builtin_convertvector((x - high) * invH, HalfFloatLanes);
+  const FloatLanes z = __builtin_shufflevector(zLow, zHigh, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  a = (z * z) * -0.5f;
+}
+
+// Adds the sixteen floats to the eight doubles, in pairs.
+[[gnu::always_inline]] inline void addWidened(ValueLanes& total, const FloatLanes& f) {
+  const HalfFloatLanes low = __builtin_shufflevector(f, f, 0, 1, 2, 3, 4, 5, 6, 7);
+  const HalfFloatLanes high = __builtin_shufflevector(f, f, 8, 9, 10, 11, 12, 13, 14, 15);
+  total += __builtin_convertvector(low, ValueLanes) + __builtin_convertvector(high, ValueLanes);
+}
+
+// Values a rough block adds up in floats before its sums join the double ones.
+constexpr std::size_t kRoughBlock = 8;
+
+// The sum of exp(-z^2 / 2) (not yet divided by sqrt(2 pi)) of values first .. first+count-1,
+// every one with |z| <= kRoughReach, in float lanes. Each lane adds at most kRoughBlock terms in
+// floats before they join the double sums.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+double roughSum(const double* first, std::size_t count, double x, double invH) {
+  ValueLanes total = {};
+  const std::size_t whole = count / 16 * 16;
+  std::size_t i = 0;
+  while (i < whole) {
+    const std::size_t blockEnd = std::min(whole, i + 16 * kRoughBlock);
+    FloatLanes block = {};
+    for (; i < blockEnd; i += 16) {
+      FloatLanes terms;
+      roughArguments(terms, first + i, x, invH);
+      floatExp(terms);
+      block += terms;
+    }
+    addWidened(total, block);
+  }
+  if (i < count) {
+    // the last few values, padded with x and their terms then set to exactly 0
+    double rest[16];
+    for (std::size_t q = 0; q < 16; ++q) rest[q] = i + q < count ? first[i + q] : x;
+    FloatLanes terms;
+    roughArguments(terms, rest, x, invH);
+    floatExp(terms);
+    for (std::size_t q = count - i; q < 16; ++q) terms[q] = 0;
+    addWidened(total, terms);
+  }
+  return ((total[0] + total[1]) + (total[2] + total[3])) + ((total[4] + total[5]) + (total[6] + total[7]));
+}
+
+// An upper bound on exp(-z_true^2 / 2) for every value at least as far out as the one whose
+// computed z = (x - v) * (1 / h) is given: z_true^2 >= z^2 (1 - 6 u) after three roundings.
+double tailTerm(double z) { return std::exp(-0.5 * (z * z * (1 - 1e-14))) * (1 + 1e-12); }
+
+// The grid points whose reference sum (kernelDensityNaive's, in any order) may be the largest,
+// by bounds on it from the rough sums. roughSums receives the rough sums, divided by sqrt(2 pi).
+//
+// Against the true sum T of exp(-z^2 / 2), a rough sum S of the count values in reach errs by:
+// - the float terms: z through doubles then a float and squared puts at most theta = 3.01 u
+//   (u = 2^-24) on a = -z^2 / 2, so e^a moves by at most e^|a| theta - 1 relative, which is also
+//   at most theta / e absolute; the float exponential adds kFloatExpRelativeError;
+// - the sums: at most 8 float roundings a lane (kRoughBlock), then double ones;
+// - the tail: every value out of reach adds at most the term of the nearest one on its side.
+// A reference sum is within (n + 3800) x 2^-53 relative of T (the rounding of its n additions
+// and of each term, whose exponent reaches 750), taken twice here, plus its underflows.
+std::vector<int> roughCandidates(std::span<const double> sorted, const DensityGrid& x,
+                                 const std::array<bool, kDensityGridSize>& repeat, double invH, bool threaded,
+                                 DensityGrid& roughSums) {
+  const std::size_t n = sorted.size();
+  std::array<Window, kDensityGridSize> window{};
+  // The same z as the lanes compute; it does not increase with v, and the grid ascends, so
+  // both ends of the reach only move up, a few values at a time.
+  std::size_t lo = 0, hi = 0;
+  for (int j = 0; j < kDensityGridSize; ++j) {
+    if (repeat[j]) continue;
+    while (lo < n && (x[j] - sorted[lo]) * invH > kRoughReach) ++lo;
+    hi = std::max(hi, lo);
+    while (hi < n && (x[j] - sorted[hi]) * invH >= -kRoughReach) ++hi;
+    window[j] = {lo, hi};
+  }
+
+  const double u = lane_exp_detail::kFloatUnit;
+  const double theta = 3.01 * u;
+  const double largestArgument = 0.5 * kRoughReach * kRoughReach * (1 + 1e-12);
+  const double growth = std::exp(largestArgument * theta) * (1 + 1e-12);
+  const double relativePerTerm = (1 + kFloatExpRelativeError) * growth - 1;
+  const double absolutePerTerm = kFloatExpRelativeError * growth + 0.3679 * theta / (1 - theta);
+  const double floatSums = 8 * u / (1 - 8 * u);
+  const double reference = (static_cast<double>(n) + 4000) * 0x1p-52;
+  const double underflows = (static_cast<double>(n) + 1) * 0x1p-1000;
+
+  DensityGrid lower{};
+  DensityGrid upper{};
+  parallelFor(2, threaded ? 2 : 1, [&](std::size_t part) {
+    for (int j = static_cast<int>(part); j < kDensityGridSize; j += 2) {
+      if (repeat[j]) continue;
+      const Window w = window[j];
+      const std::size_t count = w.hi - w.lo;
+      const double c = static_cast<double>(count);
+      const double sum = count == 0 ? 0 : roughSum(sorted.data() + w.lo, count, x[j], invH);
+      const double sums = floatSums + (c + 32) * 0x1p-52;
+      const double termSum = sum * (1 + 2 * sums);  // at least the exact sum of the float terms
+      const double terms = std::min(c * absolutePerTerm, relativePerTerm * termSum / (1 - relativePerTerm));
+      // The 1% covers the rounding of these bounds themselves (E is at least 8 u S).
+      const double error = (sums * termSum + terms + c * 0x1p-100) * 1.01;
+      double tail = 0;
+      if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTerm((x[j] - sorted[w.lo - 1]) * invH);
+      if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTerm((x[j] - sorted[w.hi]) * invH);
+      lower[j] = (sum - error) * (1 - reference) - underflows;
+      upper[j] = (sum + error + tail) * (1 + reference) + underflows;
+      roughSums[j] = sum / kRootTwoPi;
+    }
+  });
+  double largestLower = -std::numeric_limits<double>::infinity();
+  for (int j = 0; j < kDensityGridSize; ++j)
+    if (!repeat[j]) largestLower = std::max(largestLower, lower[j]);
+  // A bound that is not a number rules nothing out; the sums after will see it.
+  std::vector<int> candidates;
+  for (int j = 0; j < kDensityGridSize; ++j)
+    if (!repeat[j] && !(upper[j] < largestLower)) candidates.push_back(j);
+  return candidates;
+}
+
 // The rough first pass for the mode of a long column: the binned sums with fewer Taylor terms, of
 // the values within this many bandwidths only. Bounds on what that leaves out tell which grid
 // points can still be the mode; only those are summed as precisely as before.
@@ -267,10 +357,6 @@ Window reachOf(std::span<const double> sorted, double x, double h, double reach)
   const auto hi = std::partition_point(lo, sorted.end(), [&](double v) { return (x - v) / h >= -reach; });
   return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - sorted.begin())};
 }
-
-// An upper bound on exp(-z_true^2 / 2) / sqrt(2 pi) for every value at least as far out as the
-// one whose computed z = (x - v) / h is given: z_true^2 >= z^2 (1 - 4 u) after two roundings.
-double tailTermBound(double z) { return std::exp(-0.5 * (z * z * (1 - 1e-15))) * (1 + 1e-12) / kRootTwoPi; }
 
 // The grid points whose reference sum may be the largest, by bounds on it from rough binned
 // sums, which go to roughSums. Against the true sum T of the values a bin holds, its rough sum errs
@@ -314,8 +400,8 @@ std::vector<int> roughBinnedCandidates(std::span<const double> sorted, const Den
       const Window w = window[j];
       const double sum = w.hi > w.lo ? binnedSum<kRoughOrder>(bins, w, x[j], h) : 0;
       double tail = 0;
-      if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTermBound((x[j] - sorted[w.lo - 1]) / h);
-      if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTermBound((x[j] - sorted[w.hi]) / h);
+      if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTerm((x[j] - sorted[w.lo - 1]) * (1 / h)) / kRootTwoPi;
+      if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTerm((x[j] - sorted[w.hi]) * (1 / h)) / kRootTwoPi;
       // binnedSum also takes the values of a bin that straddles the reach: true terms, which
       // only make the lower bound safer and are counted twice in the upper one
       lower[j] = sum / (1 + relative) * (1 - reference);
@@ -391,10 +477,11 @@ KernelDensity kernelDensity(std::span<const double> sorted, std::span<const doub
     repeat[j] = j > 0 && x[j] == x[j - 1];
     if (!repeat[j]) points.push_back(j);
   }
-  // For the mode of a long column, rough binned sums first rule out most grid points; those left
-  // are summed as below.
-  if (lanes && n > kLaneLimit) {
-    points = roughBinnedCandidates(sorted, x, repeat, h, threaded, result.sums);
+  // For the mode, rough sums first rule out most grid points (float lanes for a short column,
+  // binned for a long one); those left are summed as below.
+  if (lanes) {
+    points = n <= kLaneLimit ? roughCandidates(sorted, x, repeat, invH, threaded, result.sums)
+                             : roughBinnedCandidates(sorted, x, repeat, h, threaded, result.sums);
     result.roughCandidates = static_cast<int>(points.size());
     for (int j = 1; j < kDensityGridSize; ++j)
       if (repeat[j]) result.sums[j] = result.sums[j - 1];

@@ -22,13 +22,18 @@ struct KernelDensity {
   // Grid points whose sums came too close to the largest to tell them apart, and were summed
   // again term by term in the reference order (0 when the fast sums settled the mode).
   int summedAgain = 0;
-  // Grid points the rough first sums could not rule out as the mode (0 when they did not run).
+  // Grid points the rough first sums (float lanes, or binned for over 8,000 values) could not rule
+  // out as the mode (0 when they did not run).
   int roughCandidates = 0;
 };
 
 // How closely kernelDensity computes the sums: `shown`, within about 1e-12 relative each, as the
-// density curve shows them; `forTheMode`, only within about 1e-12 of the largest, in vector
-// lanes, which is all that settling the mode needs (the mode is the same).
+// density curve shows them; `forTheMode`, only as closely as settling the mode needs (the mode
+// is the same): for up to 8,000 values rough float sums, within about 1e-6 relative but for the
+// values more than five bandwidths away, which they leave out, and within about 1e-12 of the
+// largest at the grid points they leave in doubt; above that rough binned sums, within about 1e-9
+// relative but for the values more than eight bandwidths away, and within about 1e-12 of the
+// largest at the grid points they leave in doubt.
 enum class KernelSums { shown, forTheMode };
 
 // The plain computation: for each value in the given order, add its term at every grid point.

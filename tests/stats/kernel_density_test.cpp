@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stats/column_sample.h"
+#include "stats/lane_exp.h"
 
 namespace varno {
 namespace {
@@ -32,7 +33,8 @@ Sample makeSample(std::vector<double> values) {
 
 // Compares the fast result, with its sums as shown and as the mode needs them, with the plain one
 // in both summation orders: the mode index exactly, the shown sums within 1e-6 relative wherever
-// they are above 1% of the peak, the mode's sums within 1e-11 of the peak everywhere.
+// they are above 1% of the peak, the mode's sums within 1e-11 of the peak everywhere, or 1e-5
+// where they are the rough float sums (which leave out the few values far away in these samples).
 void expectMatchesNaive(const Sample& s, double h, const std::string& label) {
   const KernelDensity rowNaive = kernelDensityNaive(s.rowOrder, s.min, s.max, h);
   const KernelDensity rowFast = kernelDensity(s.sorted, s.rowOrder, s.min, s.max, h);
@@ -51,8 +53,10 @@ void expectMatchesNaive(const Sample& s, double h, const std::string& label) {
     if (rowNaive.sums[j] < 0.01 * peak) continue;
     ASSERT_NEAR(rowFast.sums[j], rowNaive.sums[j], 1e-6 * rowNaive.sums[j]) << label << " at grid point " << j;
   }
+  const double lanesTolerance = rowLanes.roughCandidates > 0 ? 1e-5 : 1e-11;
   for (int j = 0; j < kDensityGridSize; ++j)
-    ASSERT_NEAR(rowLanes.sums[j], rowNaive.sums[j], 1e-11 * peak) << label << " at grid point " << j << " (lanes)";
+    ASSERT_NEAR(rowLanes.sums[j], rowNaive.sums[j], lanesTolerance * peak)
+        << label << " at grid point " << j << " (lanes)";
 }
 
 enum class Shape { normal, bimodal, heavyTailed, fewIntegers, skewed };
@@ -165,17 +169,131 @@ TEST(KernelDensity, LaneSumsGiveTheModeOfThePlainSums) {
   EXPECT_GE(lanes.summedAgain, 2);
 }
 
-TEST(KernelDensity, LaneExponentialIsWithin64UnitsInTheLastPlace) {
-  // One value at 0 and one far above: up to grid point 96 only the value at 0 is in reach, so each
-  // lane sum is a single term, here with z = x / h exact (h a power of two), from 1 down to 2^-1063.
-  const double h = 0x1p-3;
-  const Sample s = makeSample({0, 80 * h});
-  const KernelDensity lanes = kernelDensity(s.sorted, s.sorted, s.min, s.max, h, KernelSums::forTheMode);
-  for (int j = 0; j <= 96; ++j) {
-    const double term = kernelTerm(lanes.grid[j], 0, h);
-    const double tolerance = term >= 0x1p-1022 ? 64 * std::ldexp(1.0, std::ilogb(term) - 52) : 0x1p-1022;
-    ASSERT_NEAR(lanes.sums[j], term, tolerance) << "grid point " << j << ", z = " << lanes.grid[j] / h;
+TEST(KernelDensity, RoughSumsGiveTheModeOfThePlainSums) {
+  std::mt19937 rng(77);
+  std::normal_distribution<double> normal(0, 1);
+  const auto normalSample = [&](int n, double centre, double spread) {
+    std::vector<double> values(n);
+    for (double& v : values) v = centre + spread * static_cast<float>(normal(rng));
+    return values;
+  };
+  std::vector<double> alternating(1000);
+  for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = static_cast<double>(i % 2);
+  std::vector<double> ties = normalSample(4000, 0, 1);
+  for (double& v : ties) v = std::round(v * 8) / 8;
+  std::vector<double> subnormal = normalSample(1000, 0, 1);
+  for (double& v : subnormal) v *= 1e-309;
+  struct Case {
+    const char* label;
+    std::vector<double> values;
+    double h;
+  };
+  const Case cases[] = {
+      {"2 values", {-0.4, 1.1}, 0.5},
+      {"3 values", {0.1, 0.15, 0.9}, 0.2},
+      {"10 values", normalSample(10, 2, 1), 0.8},
+      {"1000 normal", normalSample(1000, 0, 1), 0.27},
+      {"4000 normal", normalSample(4000, -3, 0.5), 0.1},
+      {"1e5 normal (rough binned sums)", normalSample(100000, 0, 1), 0.1},
+      {"ties on an eighth grid", ties, 0.2},
+      {"a constant", std::vector<double>(1000, -7.25), 0.01},
+      {"two values, bit-identical peaks", {1, 0}, 0.45},
+      {"mirror-image bumps", alternating, 0.45},
+      {"1e-300 scale", normalSample(1000, 3e-300, 1e-300), 2.5e-301},
+      {"1e300 scale", normalSample(1000, -2e300, 1e300), 2.5e299},
+      {"mixed signs", normalSample(2000, 0, 1e4), 3e3},
+      {"subnormal values", subnormal, 0x1.2p-1022},
+  };
+  for (const Case& c : cases) {
+    const Sample s = makeSample(c.values);
+    expectMatchesNaive(s, c.h, c.label);
+    const KernelDensity lanes = kernelDensity(s.sorted, s.rowOrder, s.min, s.max, c.h, KernelSums::forTheMode);
+    EXPECT_GT(lanes.roughCandidates, 0) << c.label;  // float lanes, or binned above 8,000 values
   }
+
+  // Peaks that tie to the last bits pass the rough bounds, the lane sums and the exact sums.
+  const Sample mirror = makeSample(alternating);
+  const KernelDensity lanes =
+      kernelDensity(mirror.sorted, mirror.rowOrder, mirror.min, mirror.max, 0.45, KernelSums::forTheMode);
+  EXPECT_GE(lanes.roughCandidates, 2);
+  EXPECT_GE(lanes.summedAgain, 2);
+}
+
+TEST(KernelDensity, ValuesJustOutOfRoughReachCanDecideTheMode) {
+  // 2000 values at 0 and 2000 at grid point 150, one of them moved so that its sum there falls
+  // short of the one at 0 by 0.005 terms; but 1500 values on either side, five bandwidths away
+  // and a hair more, add 0.0105 terms there: the mode is at 150, from values the rough sums leave
+  // out and only bound.
+  const DensityGrid grid = densityGrid(0, 1);
+  const double peak = grid[150];
+  const double h = (1 - peak) / 5.01;
+  std::vector<double> values(2000, 0.0);
+  values.insert(values.end(), 1999, peak);
+  values.push_back(peak + 0.1 * h);
+  values.insert(values.end(), 1500, 2 * peak - 1);
+  values.insert(values.end(), 1500, 1.0);
+  const Sample s = makeSample(values);
+  ASSERT_EQ(s.min, 0);
+  ASSERT_EQ(s.max, 1);
+  const KernelDensity naive = kernelDensityNaive(s.rowOrder, s.min, s.max, h);
+  ASSERT_EQ(naive.modeIndex, 150);
+  ASSERT_LT(naive.sums[150] - naive.sums[0], 0.01);
+  expectMatchesNaive(s, h, "values just out of reach");
+}
+
+// The largest error of the lanes' exponential against std::exp over evenly spaced inputs from
+// lowest to 0, in units of the last place of the true value, or absolute below 2^-1022.
+double worstLaneExpError(double lowest, int steps) {
+  double worst = 0;
+  for (int s = 0; s <= steps; s += 8) {
+    ValueLanes a;
+    for (int q = 0; q < 8; ++q) a[q] = lowest * (1 - static_cast<double>(std::min(s + q, steps)) / steps);
+    ValueLanes e = a;
+    fastExp(e);
+    for (int q = 0; q < 8; ++q) {
+      const double exact = std::exp(a[q]);
+      const double unit = exact >= 0x1p-1022 ? std::ldexp(1.0, std::ilogb(exact) - 52) : 0x1p-1022;
+      worst = std::max(worst, std::abs(e[q] - exact) / unit);
+    }
+  }
+  return worst;
+}
+
+TEST(KernelDensity, LaneExponentialIsWithin64UnitsInTheLastPlace) {
+  EXPECT_LE(worstLaneExpError(-750, 3000000), 64);
+  EXPECT_LE(worstLaneExpError(-1, 1000000), 64);
+}
+
+TEST(KernelDensity, FloatExponentialStaysWithinItsBound) {
+  // The bound is what the rough sums claim, and tight enough to rule out grid points.
+  ASSERT_LT(kFloatExpRelativeError, 1e-6);
+  // Every float in [-kFloatExpDomain, 0] in each power of two down to 2^-40, 2^16 per power of
+  // two, and the inputs near the ends of each reduction interval, (k + 1/2) ln 2.
+  std::vector<float> inputs = {0.0f, -0.0f, -kFloatExpDomain, -0x1p-149f};
+  for (int e = -40; e < 6; ++e) {
+    const float low = std::ldexp(1.0f, e);
+    for (int i = 0; i < 65536; ++i) inputs.push_back(-(low + low * static_cast<float>(i) / 65536));
+  }
+  for (int k = 0; k < 87; ++k) {
+    float a = -static_cast<float>((k + 0.5) * 0.6931471805599453);
+    for (int i = 0; i < 64; ++i) a = std::nextafter(a, 0.0f);
+    for (int i = 0; i < 128; ++i, a = std::nextafter(a, -1.0f)) inputs.push_back(a);
+  }
+  std::erase_if(inputs, [](float a) { return a < -kFloatExpDomain; });
+  double worst = 0;
+  for (std::size_t i = 0; i < inputs.size(); i += 16) {
+    FloatLanes a{};
+    for (std::size_t q = 0; q < 16; ++q) a[q] = inputs[std::min(i + q, inputs.size() - 1)];
+    FloatLanes e = a;
+    floatExp(e);
+    for (std::size_t q = 0; q < 16; ++q) {
+      const double exact = std::exp(static_cast<double>(a[q]));
+      worst = std::max(worst, std::abs(e[q] - exact) / exact);
+      ASSERT_LE(std::abs(e[q] - exact), kFloatExpRelativeError * exact) << "a = " << a[q];
+    }
+  }
+  // The sweep reaches errors of a float's own rounding, so it would see a wrong coefficient.
+  EXPECT_GT(worst, 0x1p-25);
 }
 
 TEST(KernelDensity, BitIdenticalPeaksGoToTheLowerGridPoint) {
