@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace varno {
@@ -25,6 +27,23 @@ void* mapped(std::size_t bytes) {
   // gives huge pages unasked
   ::madvise(p, bytes, MADV_NOHUGEPAGE);
   return p;
+}
+
+// Giving back the pages of a large table takes the system about half a second a gigabyte: a
+// window that drops its last view of a table must not wait for that, so a thread of its own does
+// it. Small mappings go at once.
+constexpr std::size_t kUnmappedAsideFrom = std::size_t{32} << 20;
+
+void unmapInBackground(void* data, std::size_t bytes) {
+  if (bytes >= kUnmappedAsideFrom) {
+    try {
+      std::thread([data, bytes] { ::munmap(data, bytes); }).detach();
+      return;
+    } catch (const std::system_error&) {
+      // no thread to be had: unmapped here
+    }
+  }
+  ::munmap(data, bytes);
 }
 
 }  // namespace
@@ -77,7 +96,7 @@ ColumnBlock<T>::ColumnBlock(std::unique_ptr<T[]> values, std::size_t capacity)
 template <class T>
 ColumnBlock<T>::~ColumnBlock() {
   if (bytes_)
-    ::munmap(data_, bytes_);
+    unmapInBackground(data_, bytes_);
   else
     delete[] data_;
 }
