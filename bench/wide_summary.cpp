@@ -13,7 +13,7 @@
 #include "bench_folder.h"
 #include "core/data_file_reader.h"
 #include "core/freed_buffer_reuse.h"
-#include "process_memory.h"
+#include "tool_process.h"
 #include "process_time.h"
 #include "report/summary_table.h"
 #include "tools/trace_generator.h"
@@ -29,7 +29,7 @@ struct WideTrace {
   long long rows = 0;
   double readSeconds = 0, readCpu = 0;
   double summarySeconds = 0, summaryCpu = 0;
-  double summaryPeakMb = 0;  // the summary's peak resident memory above what was resident before it
+  double toolPeakMb = 0;  // varno-report --summary's peak resident memory, whole process
 };
 
 WideTrace gFrq, gTable;
@@ -64,11 +64,10 @@ void BM_Read(benchmark::State& state, WideTrace* trace) {
 void BM_Summary(benchmark::State& state, WideTrace* trace) {
   varno::SummaryTableOptions options;
   options.dataPath = trace->path;
-  const long long residentBefore = varno::bench::statusKilobytes("VmRSS:");
-  varno::bench::resetPeakResidentSize();
   timeBest(state, trace->summarySeconds, trace->summaryCpu,
            [&] { return varno::runSummaryTable(options).text.has_value(); });
-  trace->summaryPeakMb = static_cast<double>(varno::bench::statusKilobytes("VmHWM:") - residentBefore) / 1024;
+  // the whole tool, as a pipeline runs it: within this process freed buffers are kept for reuse
+  trace->toolPeakMb = static_cast<double>(varno::bench::runTool({trace->path, "--summary"})) / 1024;
   if (trace->readSeconds > 0) state.counters["summary_over_read"] = trace->summarySeconds / trace->readSeconds;
   state.counters["ms_per_column"] = trace->summarySeconds * 1e3 / trace->columns;
 }
@@ -81,9 +80,8 @@ void report(const WideTrace& t, const char* target) {
               t.readCpu * 1e3, t.summarySeconds / t.readSeconds, t.summaryCpu / t.readCpu, target);
   // the table holds 4-byte floats
   const double tableMb = static_cast<double>(t.columns) * static_cast<double>(t.rows) * 4 / (1024 * 1024);
-  std::printf("%s: summary peak memory %.0f MiB above the resident before it, table %.0f MiB: %.2f times the table "
-              "(target <= 1.3)\n",
-              t.label, t.summaryPeakMb, tableMb, t.summaryPeakMb / tableMb);
+  std::printf("%s: varno-report --summary peak memory %.0f MiB, table %.0f MiB: %.2f times the table (target <= 1.3)\n",
+              t.label, t.toolPeakMb, tableMb, t.toolPeakMb / tableMb);
 }
 
 // Writes both traces, runs the benchmarks and prints the ratios.

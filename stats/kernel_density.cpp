@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/parallel_for.h"
@@ -210,6 +212,26 @@ double laneSum(const double* first, std::size_t count, double x, double invH) {
   return (((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]))) / kRootTwoPi;
 }
 
+// Bounds on the reference sum of every grid point, from bounds(j) as {lower, upper} on the threads
+// the sums use; the grid points whose upper bound reaches the largest lower bound may be the
+// mode. A bound that is not a number rules nothing out; the sums after will see it.
+template <class Bounds>
+std::vector<int> pointsInDoubt(const std::array<bool, kDensityGridSize>& repeat, bool threaded, Bounds bounds) {
+  DensityGrid lower{};
+  DensityGrid upper{};
+  parallelFor(2, threaded ? 2 : 1, [&](std::size_t part) {
+    for (int j = static_cast<int>(part); j < kDensityGridSize; j += 2)
+      if (!repeat[j]) std::tie(lower[j], upper[j]) = bounds(j);
+  });
+  double largestLower = -std::numeric_limits<double>::infinity();
+  for (int j = 0; j < kDensityGridSize; ++j)
+    if (!repeat[j]) largestLower = std::max(largestLower, lower[j]);
+  std::vector<int> candidates;
+  for (int j = 0; j < kDensityGridSize; ++j)
+    if (!repeat[j] && !(upper[j] < largestLower)) candidates.push_back(j);
+  return candidates;
+}
+
 // The rough first pass for the mode: float lanes, and only the values within this many
 // bandwidths of a grid point; a bound on what it leaves out and on its rounding tells which grid
 // points can still be the mode.
@@ -313,36 +335,22 @@ std::vector<int> roughCandidates(std::span<const double> sorted, const DensityGr
   const double reference = (static_cast<double>(n) + 4000) * 0x1p-52;
   const double underflows = (static_cast<double>(n) + 1) * 0x1p-1000;
 
-  DensityGrid lower{};
-  DensityGrid upper{};
-  parallelFor(2, threaded ? 2 : 1, [&](std::size_t part) {
-    for (int j = static_cast<int>(part); j < kDensityGridSize; j += 2) {
-      if (repeat[j]) continue;
-      const Window w = window[j];
-      const std::size_t count = w.hi - w.lo;
-      const double c = static_cast<double>(count);
-      const double sum = count == 0 ? 0 : roughSum(sorted.data() + w.lo, count, x[j], invH);
-      const double sums = floatSums + (c + 32) * 0x1p-52;
-      const double termSum = sum * (1 + 2 * sums);  // at least the exact sum of the float terms
-      const double terms = std::min(c * absolutePerTerm, relativePerTerm * termSum / (1 - relativePerTerm));
-      // The 1% covers the rounding of these bounds themselves (E is at least 8 u S).
-      const double error = (sums * termSum + terms + c * 0x1p-100) * 1.01;
-      double tail = 0;
-      if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTerm((x[j] - sorted[w.lo - 1]) * invH);
-      if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTerm((x[j] - sorted[w.hi]) * invH);
-      lower[j] = (sum - error) * (1 - reference) - underflows;
-      upper[j] = (sum + error + tail) * (1 + reference) + underflows;
-      roughSums[j] = sum / kRootTwoPi;
-    }
+  return pointsInDoubt(repeat, threaded, [&](int j) {
+    const Window w = window[j];
+    const std::size_t count = w.hi - w.lo;
+    const double c = static_cast<double>(count);
+    const double sum = count == 0 ? 0 : roughSum(sorted.data() + w.lo, count, x[j], invH);
+    const double sums = floatSums + (c + 32) * 0x1p-52;
+    const double termSum = sum * (1 + 2 * sums);  // at least the exact sum of the float terms
+    const double terms = std::min(c * absolutePerTerm, relativePerTerm * termSum / (1 - relativePerTerm));
+    // The 1% covers the rounding of these bounds themselves (E is at least 8 u S).
+    const double error = (sums * termSum + terms + c * 0x1p-100) * 1.01;
+    double tail = 0;
+    if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTerm((x[j] - sorted[w.lo - 1]) * invH);
+    if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTerm((x[j] - sorted[w.hi]) * invH);
+    roughSums[j] = sum / kRootTwoPi;
+    return std::pair{(sum - error) * (1 - reference) - underflows, (sum + error + tail) * (1 + reference) + underflows};
   });
-  double largestLower = -std::numeric_limits<double>::infinity();
-  for (int j = 0; j < kDensityGridSize; ++j)
-    if (!repeat[j]) largestLower = std::max(largestLower, lower[j]);
-  // A bound that is not a number rules nothing out; the sums after will see it.
-  std::vector<int> candidates;
-  for (int j = 0; j < kDensityGridSize; ++j)
-    if (!repeat[j] && !(upper[j] < largestLower)) candidates.push_back(j);
-  return candidates;
 }
 
 // The rough first pass for the mode of a long column: the binned sums with fewer Taylor terms, of
@@ -392,35 +400,22 @@ std::vector<int> roughBinnedCandidates(std::span<const double> sorted, const Den
   const double relative = truncation * 1.01 + (static_cast<double>(n) + 4000) * 0x1p-50;
   const double reference = (static_cast<double>(n) + 4000) * 0x1p-52;
 
-  DensityGrid lower{};
-  DensityGrid upper{};
-  parallelFor(2, threaded ? 2 : 1, [&](std::size_t part) {
-    for (int j = static_cast<int>(part); j < kDensityGridSize; j += 2) {
-      if (repeat[j]) continue;
-      const Window w = window[j];
-      const double sum = w.hi > w.lo ? binnedSum<kRoughOrder>(bins, w, x[j], h) : 0;
-      double tail = 0;
-      if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTerm((x[j] - sorted[w.lo - 1]) * (1 / h)) / kRootTwoPi;
-      if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTerm((x[j] - sorted[w.hi]) * (1 / h)) / kRootTwoPi;
-      // binnedSum also takes the values of a bin that straddles the reach: true terms, which
-      // only make the lower bound safer and are counted twice in the upper one
-      lower[j] = sum / (1 + relative) * (1 - reference);
-      upper[j] = (sum / (1 - relative) + tail) * (1 + reference);
-      // not expected with finite inputs; such a point stays in doubt
-      if (!std::isfinite(lower[j]) || !std::isfinite(upper[j])) {
-        lower[j] = -std::numeric_limits<double>::infinity();
-        upper[j] = std::numeric_limits<double>::infinity();
-      }
-      roughSums[j] = sum;
-    }
+  return pointsInDoubt(repeat, threaded, [&](int j) {
+    const Window w = window[j];
+    const double sum = w.hi > w.lo ? binnedSum<kRoughOrder>(bins, w, x[j], h) : 0;
+    double tail = 0;
+    if (w.lo > 0) tail += static_cast<double>(w.lo) * tailTerm((x[j] - sorted[w.lo - 1]) * (1 / h)) / kRootTwoPi;
+    if (w.hi < n) tail += static_cast<double>(n - w.hi) * tailTerm((x[j] - sorted[w.hi]) * (1 / h)) / kRootTwoPi;
+    roughSums[j] = sum;
+    // binnedSum also takes the values of a bin that straddles the reach: true terms, which only
+    // make the lower bound safer and are counted twice in the upper one
+    const double lower = sum / (1 + relative) * (1 - reference);
+    const double upper = (sum / (1 - relative) + tail) * (1 + reference);
+    // not expected with finite inputs; such a point stays in doubt
+    if (!std::isfinite(lower) || !std::isfinite(upper))
+      return std::pair{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    return std::pair{lower, upper};
   });
-  double largestLower = -std::numeric_limits<double>::infinity();
-  for (int j = 0; j < kDensityGridSize; ++j)
-    if (!repeat[j]) largestLower = std::max(largestLower, lower[j]);
-  std::vector<int> candidates;
-  for (int j = 0; j < kDensityGridSize; ++j)
-    if (!repeat[j] && upper[j] >= largestLower) candidates.push_back(j);
-  return candidates;
 }
 
 bool allFinite(std::span<const double> sorted, double min, double max, double h) {

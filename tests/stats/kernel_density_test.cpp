@@ -59,6 +59,14 @@ void expectMatchesNaive(const Sample& s, double h, const std::string& label) {
         << label << " at grid point " << j << " (lanes)";
 }
 
+// n normal draws about centre, rounded to floats as a table holds them.
+std::vector<double> floatDraws(std::mt19937& rng, std::normal_distribution<double>& normal, int n, double centre,
+                               double spread) {
+  std::vector<double> values(n);
+  for (double& v : values) v = centre + spread * static_cast<float>(normal(rng));
+  return values;
+}
+
 enum class Shape { normal, bimodal, heavyTailed, fewIntegers, skewed };
 
 std::vector<double> draw(Shape shape, int n, std::mt19937& rng) {
@@ -129,9 +137,7 @@ TEST(KernelDensity, LaneSumsGiveTheModeOfThePlainSums) {
   std::mt19937 rng(30);
   std::normal_distribution<double> normal(0, 1);
   const auto normalSample = [&](int n, double centre, double spread) {
-    std::vector<double> values(n);
-    for (double& v : values) v = centre + spread * static_cast<float>(normal(rng));
-    return values;
+    return floatDraws(rng, normal, n, centre, spread);
   };
   std::vector<double> alternating(1000);
   for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 == 0 ? -1 : 1;
@@ -173,9 +179,7 @@ TEST(KernelDensity, RoughSumsGiveTheModeOfThePlainSums) {
   std::mt19937 rng(77);
   std::normal_distribution<double> normal(0, 1);
   const auto normalSample = [&](int n, double centre, double spread) {
-    std::vector<double> values(n);
-    for (double& v : values) v = centre + spread * static_cast<float>(normal(rng));
-    return values;
+    return floatDraws(rng, normal, n, centre, spread);
   };
   std::vector<double> alternating(1000);
   for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = static_cast<double>(i % 2);
@@ -355,9 +359,7 @@ TEST(KernelDensity, RoughBinnedSumsGiveTheModeOfThePlainSums) {
   std::mt19937 rng(31);
   std::normal_distribution<double> normal(0, 1);
   const auto normalSample = [&](int n, double centre, double spread) {
-    std::vector<double> values(n);
-    for (double& v : values) v = centre + spread * static_cast<float>(normal(rng));
-    return values;
+    return floatDraws(rng, normal, n, centre, spread);
   };
   std::vector<double> mirror = normalSample(10000, 3, 1);
   const std::size_t half = mirror.size();
