@@ -102,7 +102,13 @@ template <bool Csv = false>
 inline const char* readFirstNumber(const char* p, const char* lim, float& value, double& exact) {
   const char* from = numberStart(p, lim);
   if (!from) return nullptr;
-  auto [end, ec] = std::from_chars(from, lim, exact);
+  const char* end = readShortDecimal(from, lim, exact);
+  std::errc ec{};
+  if (!end) {
+    const auto read = std::from_chars(from, lim, exact);
+    end = read.ptr;
+    ec = read.ec;
+  }
   if (ec != std::errc{} || !narrowsAsRead(exact)) [[unlikely]] {
     const char* floatEnd = readNumber<Csv>(p, lim, value);
     if (ec != std::errc{}) exact = value;

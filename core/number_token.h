@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/out_of_range_number.h"
+#include "core/short_decimal.h"
 
 namespace varno {
 
@@ -29,6 +30,7 @@ inline const char* readDecimal(const char* p, const char* lim, T& value, bool& t
   tooLarge = false;
   const char* from = numberStart(p, lim);
   if (!from) return nullptr;
+  if (const char* shortEnd = readShortDecimal(from, lim, value)) return shortEnd;
   auto [end, ec] = std::from_chars(from, lim, value);
   if (ec == std::errc::result_out_of_range) [[unlikely]] {
     tooLarge = isTooLarge(std::string_view(from, static_cast<std::size_t>(end - from)));
