@@ -48,9 +48,10 @@ struct Window {
 
 // The sorted values whose computed z lies in [-kReach, kReach]. z = (x - v) / h does not
 // increase with v even after rounding, so every value outside has an exactly zero term.
-Window reachOf(std::span<const double> sorted, double x, double h) {
-  const auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](double v) { return (x - v) / h > kReach; });
-  const auto hi = std::partition_point(lo, sorted.end(), [&](double v) { return (x - v) / h >= -kReach; });
+// A narrower reach serves the rough first passes.
+Window reachOf(std::span<const double> sorted, double x, double h, double reach = kReach) {
+  const auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](double v) { return (x - v) / h > reach; });
+  const auto hi = std::partition_point(lo, sorted.end(), [&](double v) { return (x - v) / h >= -reach; });
   return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - sorted.begin())};
 }
 
@@ -358,13 +359,6 @@ std::vector<int> roughCandidates(std::span<const double> sorted, const DensityGr
 // points can still be the mode; only those are summed as precisely as before.
 constexpr double kRoughBinnedReach = 8;
 constexpr int kRoughOrder = 8;
-
-// The values whose computed z lies in [-reach, reach], as reachOf.
-Window reachOf(std::span<const double> sorted, double x, double h, double reach) {
-  const auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](double v) { return (x - v) / h > reach; });
-  const auto hi = std::partition_point(lo, sorted.end(), [&](double v) { return (x - v) / h >= -reach; });
-  return {static_cast<std::size_t>(lo - sorted.begin()), static_cast<std::size_t>(hi - sorted.begin())};
-}
 
 // The grid points whose reference sum may be the largest, by bounds on it from rough binned
 // sums, which go to roughSums. Against the true sum T of the values a bin holds, its rough sum errs
